@@ -1,0 +1,46 @@
+# Options every target links instead of repeating flags per target.
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+
+add_library(project_options INTERFACE)
+target_compile_definitions(project_options INTERFACE
+  QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  SUITE_VERSION_TEXT="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}"
+  SUITE_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  SUITE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  SUITE_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+  SUITE_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
+if(SUITE_SANITIZE)
+  target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Builds a library from every .cpp/.h of one folder, so new units need no build edit;
+# the arguments after the folder are its public link libraries.
+function(suite_folder_library name dir)
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  if(NOT _src)
+    # Nothing to compile yet: an interface library keeps dependants building.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dir})
+    target_link_libraries(${name} INTERFACE project_options ${ARGN})
+    return()
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${dir})
+  target_link_libraries(${name} PRIVATE project_warnings PUBLIC project_options ${ARGN})
+endfunction()
+
+# One gtest executable per test folder: every test_*.cpp in it.
+function(suite_test_folder name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE project_warnings project_options GTest::gtest GTest::gmock Threads::Threads ${ARGN})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
