@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Substring search over UTF-8 bytes in place, with letter-case folding of the
+// ASCII letters only (as filter, find and highlight require). On valid UTF-8
+// a byte match is a character match, so no decoding is needed.
+class TAsciiNeedle
+{
+public:
+    TAsciiNeedle() = default;
+    // AMatchCase false: ASCII letters of the needle match either case.
+    TAsciiNeedle(std::string_view ANeedle, bool AMatchCase);
+    TAsciiNeedle(QStringView ANeedle, bool AMatchCase);
+
+    [[nodiscard]] bool IsEmpty() const { return FNeedle.empty(); }
+    [[nodiscard]] std::size_t Size() const { return FNeedle.size(); }
+    [[nodiscard]] const std::string& Bytes() const { return FNeedle; }
+
+    // Position of the first occurrence in AHay at or after AFrom, or npos.
+    // An empty needle is found nowhere.
+    [[nodiscard]] std::size_t FindIn(std::string_view AHay, std::size_t AFrom = 0) const;
+    [[nodiscard]] bool IsIn(std::string_view AHay) const { return FindIn(AHay) != std::string_view::npos; }
+
+private:
+    bool EqualAt(const char* AHay) const;
+
+    std::string FNeedle; // upper-cased ASCII when not matching case
+    bool FMatchCase = true;
+};
+
+// ASCII-only case folding helpers.
+[[nodiscard]] constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+[[nodiscard]] constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+[[nodiscard]] QString AsciiUpperCased(QStringView AText);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "uChunkedVector.h"
+#include "uLogFilter.h"
+#include "uLogIndex.h"
+#include "uLogLine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+enum class TSearchDirection : std::uint8_t { Down, Up };
+
+// All records of a session plus the indices of those that passed the filter
+// (the grid rows). Records are appended untested; UpdateDisplayLog tests only
+// the ones added since the last update. Main thread only; the filter is owned
+// by the caller and must outlive this list.
+class TDisplayLogLineList
+{
+public:
+    using TChangeEvent = std::function<void(TDisplayLogLineList& ASender)>;
+
+    explicit TDisplayLogLineList(TLogFilter* ALogFilter);
+    virtual ~TDisplayLogLineList();
+    TDisplayLogLineList(const TDisplayLogLineList&) = delete;
+    TDisplayLogLineList& operator=(const TDisplayLogLineList&) = delete;
+
+    // Appends a copy; no test, no notification.
+    RecordIndex Add(const TLogLine& Line);
+    // Parse-and-append fast paths for batches of lines from the reader.
+    RecordIndex AddLine(QStringView ALine);
+    void AddLines(const QStringList& ALines);
+    RecordIndex AddUtf8(std::string_view ALine);
+    // Appends copies of all records of Lines; the caller keeps Lines.
+    void AddRange(const TLogLineList& Lines);
+    // Same, moving the records' bytes instead of copying (Lines is left empty).
+    void AddRange(TLogLineList&& Lines);
+
+    // Empties the rows, restarts testing at record 0, and always notifies.
+    void ClearDisplayLog();
+    // ClearDisplayLog, then drops all records.
+    void ClearLog();
+    // Tests the untested records; notifies when there were any. Large batches
+    // are split over several threads; the result is exactly the sequential one.
+    void UpdateDisplayLog();
+
+    [[nodiscard]] std::int32_t LogCount() const { return FList.Count(); }
+    [[nodiscard]] std::int32_t DisplayLogCount() const { return static_cast<std::int32_t>(FDisplayLogLineNumberList.size()); }
+
+    // Record at grid row ARow; the empty-line placeholder outside 0..DisplayLogCount-1.
+    [[nodiscard]] TLogLine GetLogLineByRowIndex(RowIndex Row) const;
+    // Record index at row ARow, or NoRecord (-1).
+    [[nodiscard]] RecordIndex GetIndexByRowIndex(RowIndex Row) const;
+    // Record at AIndex; CreateNoMatch() when out of range.
+    [[nodiscard]] TLogLine GetLogLineByIndex(RecordIndex Index) const;
+
+    // Cheap cell access for drawing: a UTF-8 view of one field of the row's record
+    // (valid until ClearLog), empty-line placeholder texts outside the rows.
+    [[nodiscard]] std::string_view FieldView(RowIndex Row, TLogField AField) const;
+    [[nodiscard]] QString FieldText(RowIndex Row, TLogField AField) const { return TLogLine::Utf8ToQString(FieldView(Row, AField)); }
+    [[nodiscard]] TLogLevel LevelAt(RowIndex Row) const { return GetLogLevel(FieldView(Row, TLogField::Level)); }
+
+    // The find command's scan: tests rows AStart, AStart+1, ... (Down) or
+    // AStart, AStart-1, ... (Up) while inside the rows, and returns the first row
+    // whose Time, PId, TId, Level, App or Body contains S (ASCII case folding
+    // unless AMatchCase), or NoRow. An empty S matches nothing. AStart itself is
+    // tested: pass the current row +1 / -1 to step on from it.
+    [[nodiscard]] RowIndex FindText(QStringView S, bool AMatchCase, RowIndex AStart, TSearchDirection ADirection) const;
+
+    // Writes the rows in the form the extension selects (.csv ftComma, .tsv ftTab,
+    // .txt ftSpace, anything else ftOriginal), UTF-8 without BOM, CR LF after every
+    // line. Writes a temporary file in the same folder and renames it over
+    // FileName when complete, so a failed save leaves an existing file intact.
+    // Returns false with the reason in AError on failure.
+    [[nodiscard]] bool SaveToFile(const QString& FileName, QString* AError = nullptr) const;
+    [[nodiscard]] static TFormatType FormatTypeForFileName(const QString& FileName);
+
+    [[nodiscard]] const TChangeEvent& OnChangeDisplayLog() const { return FOnChangeDisplayLog; }
+    void SetOnChangeDisplayLog(TChangeEvent AHandler) { FOnChangeDisplayLog = std::move(AHandler); }
+
+    [[nodiscard]] const TLogLineList& Lines() const { return FList; }
+    [[nodiscard]] TLogFilter* LogFilter() const { return FLogFilter; }
+    [[nodiscard]] std::int32_t NextDisplayLogLineNumber() const { return FNextDisplayLogLineNumber; }
+    // Heap bytes of the index list (for memory figures).
+    [[nodiscard]] std::size_t IndexBytes() const { return FDisplayLogLineNumberList.CapacityBytes(); }
+
+    // Threads used for large updates and searches (default: hardware threads, at most 8).
+    void SetMaxThreads(int AThreads) { FMaxThreads = AThreads < 1 ? 1 : AThreads; }
+
+private:
+    void Notify();
+
+    TLogLineList FList;
+    TChunkedVector<std::int32_t, 16> FDisplayLogLineNumberList;
+    TLogFilter* FLogFilter;
+    std::int32_t FNextDisplayLogLineNumber = 0;
+    TChangeEvent FOnChangeDisplayLog;
+    int FMaxThreads;
+};

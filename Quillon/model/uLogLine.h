@@ -1,0 +1,203 @@
+#pragma once
+
+#include "uChunkedVector.h"
+#include "uLogIndex.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+enum class TLogLevel : std::uint8_t { Verbose, Debug, Info, Warn, Error, Fatal, None };
+
+// Bit n stands for the level of ordinal n.
+class TLogLevelSet
+{
+public:
+    constexpr TLogLevelSet() = default;
+    constexpr TLogLevelSet(std::initializer_list<TLogLevel> ALevels)
+    {
+        for (TLogLevel l : ALevels)
+            FBits |= Bit(l);
+    }
+    static constexpr TLogLevelSet FromBits(std::uint8_t ABits) { TLogLevelSet s; s.FBits = ABits & 0x7F; return s; }
+    static constexpr TLogLevelSet All() { return FromBits(0x7F); }
+
+    [[nodiscard]] constexpr bool Contains(TLogLevel ALevel) const { return (FBits & Bit(ALevel)) != 0; }
+    constexpr void Include(TLogLevel ALevel) { FBits |= Bit(ALevel); }
+    constexpr void Exclude(TLogLevel ALevel) { FBits &= static_cast<std::uint8_t>(~Bit(ALevel)); }
+    [[nodiscard]] constexpr bool IsEmpty() const { return FBits == 0; }
+    [[nodiscard]] constexpr std::uint8_t Bits() const { return FBits; }
+    constexpr bool operator==(const TLogLevelSet&) const = default;
+
+private:
+    static constexpr std::uint8_t Bit(TLogLevel ALevel) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(ALevel)); }
+    std::uint8_t FBits = 0;
+};
+
+// The six fields the grid shows, in column order, plus the raw line.
+enum class TLogField : std::uint8_t { Time, PId, TId, Level, App, Body, Line };
+inline constexpr std::array<TLogField, 6> LogGridFields{
+    TLogField::Time, TLogField::PId, TLogField::TId, TLogField::Level, TLogField::App, TLogField::Body};
+
+// Texts of records that did not parse and of out-of-range rows.
+inline constexpr std::string_view FallbackTime = "----- --:--:--.---";
+inline constexpr std::string_view FallbackMark = "?";
+inline constexpr char16_t FieldSeparatorChar = u'\x1D';
+
+namespace logline_detail {
+// How a stored record's field positions are kept.
+enum class TRecordKind : std::uint8_t {
+    Fallback, // did not parse: fixed texts, Body = the whole line
+    Compact,  // threadtime line below 64 KiB: ten 16-bit positions
+    Wide,     // anything else: 32-bit positions in a side table
+    NoMatch   // Level " ", everything else empty
+};
+// Field spans relative to the start of the record's bytes. Time may point past the
+// line into bytes stored after it when the line has more than one blank inside it.
+struct TFieldSpans
+{
+    std::array<std::uint32_t, 12> Pos{}; // begin/end of Time, PId, TId, Level, App, Body
+};
+class TChunk;
+} // namespace logline_detail
+
+// One log line: its UTF-8 bytes plus the positions of its fields.
+// A value: copying shares the immutable bytes (one reference count), so a copy
+// taken from a list stays valid after the list is cleared. Lists do not hold
+// TLogLine objects: they keep the bytes in a shared arena and 32 bytes of
+// positions per record, which keeps a record under 40 bytes beyond its text.
+class TLogLine
+{
+public:
+    enum class TFormatType : std::uint8_t { ftOriginal, ftTab, ftComma, ftSpace, ftCancel };
+
+    // The placeholder of an empty line (fallback texts, empty Line and Body).
+    TLogLine();
+
+    // Parses one line (without its line end).
+    static TLogLine Create(QStringView ALine);
+    static TLogLine Create(const QString& ALine) { return Create(QStringView(ALine)); }
+    // Same from UTF-8 bytes; invalid sequences become U+FFFD.
+    static TLogLine CreateFromUtf8(std::string_view ALine);
+    // Level " ", all other fields empty.
+    static TLogLine CreateNoMatch();
+
+    // The fields as UTF-8 views into the shared bytes; valid while this value lives.
+    [[nodiscard]] std::string_view FieldView(TLogField AField) const;
+    [[nodiscard]] QString FieldText(TLogField AField) const { return Utf8ToQString(FieldView(AField)); }
+
+    [[nodiscard]] QString Line() const { return FieldText(TLogField::Line); }
+    [[nodiscard]] QString Time() const { return FieldText(TLogField::Time); }
+    [[nodiscard]] QString PId() const { return FieldText(TLogField::PId); }
+    [[nodiscard]] QString TId() const { return FieldText(TLogField::TId); }
+    [[nodiscard]] QString Level() const { return FieldText(TLogField::Level); }
+    [[nodiscard]] QString App() const { return FieldText(TLogField::App); }
+    [[nodiscard]] QString Body() const { return FieldText(TLogField::Body); }
+
+    // ftOriginal: Line; ftTab/ftSpace: the six fields joined; ftComma: CSV.
+    // ftCancel gives an empty text.
+    [[nodiscard]] QString ToString(TFormatType AFormatType) const;
+    // Appends the same text as UTF-8 (no line end).
+    void AppendTo(std::string& AOut, TFormatType AFormatType) const;
+
+    // Whether S occurs inside one of the six fields (not Line); case folding ASCII only.
+    [[nodiscard]] bool FindText(QStringView S, bool AMatchCase) const;
+
+    static QString Utf8ToQString(std::string_view AText)
+    {
+        return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+    }
+
+private:
+    friend class TLogLineList;
+    std::shared_ptr<const logline_detail::TChunk> FChunk;
+    const char* FData = nullptr;
+    std::uint32_t FLength = 0;
+    logline_detail::TRecordKind FKind = logline_detail::TRecordKind::Fallback;
+    logline_detail::TFieldSpans FSpans;
+};
+
+using TFormatType = TLogLine::TFormatType;
+
+[[nodiscard]] TLogLevel GetLogLevel(const TLogLine& ALogLine);
+// The level of a Level field's text: its first character, ASCII upper-cased.
+[[nodiscard]] TLogLevel GetLogLevel(std::string_view ALevelText);
+
+namespace logline_detail {
+// 32 bytes per stored record.
+struct TRecord
+{
+    std::uint64_t Offset;   // chunk index << 32 | byte offset in the chunk
+    std::uint32_t LenKind;  // kind << 30 | line length (length 0 for Wide: see side table)
+    std::uint16_t F[10];    // Compact: positions; Wide: side-table index in F[0..1]
+};
+static_assert(sizeof(TRecord) == 32);
+struct TWideRecord
+{
+    std::uint32_t Length;
+    TFieldSpans Spans;
+};
+} // namespace logline_detail
+
+// All records of a log, in order. Bytes live in append-only chunks that never
+// move, so field views stay valid until the list is cleared or destroyed.
+// Reading is safe from several threads while nobody appends.
+class TLogLineList
+{
+public:
+    TLogLineList();
+    ~TLogLineList();
+    TLogLineList(TLogLineList&&) noexcept;
+    TLogLineList& operator=(TLogLineList&&) noexcept;
+    TLogLineList(const TLogLineList&) = delete;
+    TLogLineList& operator=(const TLogLineList&) = delete;
+
+    [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(FRecords.size()); }
+    [[nodiscard]] bool IsEmpty() const { return FRecords.empty(); }
+    [[nodiscard]] bool IsValid(RecordIndex AIndex) const { return AIndex.Value >= 0 && AIndex.Value < Count(); }
+
+    // Appends a copy of the record; returns its index.
+    RecordIndex Add(const TLogLine& ALine);
+    // Parses and appends without making a TLogLine first (the fast paths).
+    RecordIndex AddLine(QStringView ALine);
+    RecordIndex AddUtf8(std::string_view ALine); // invalid bytes become U+FFFD
+    void AddLines(const QStringList& ALines);
+    // Appends copies of all records of ALines.
+    void AddRange(const TLogLineList& ALines);
+    // Appends all records of ALines and leaves it empty; moves bytes instead of copying.
+    void AppendMove(TLogLineList&& ALines);
+    void Clear();
+
+    // Record AIndex as a value; CreateNoMatch() when out of range.
+    [[nodiscard]] TLogLine At(RecordIndex AIndex) const;
+    [[nodiscard]] TLogLine operator[](RecordIndex AIndex) const { return At(AIndex); }
+    // Field of record AIndex without copies; AIndex must be valid.
+    [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
+    [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
+
+    // Heap bytes held beyond the lines' own UTF-8 bytes, and those bytes.
+    [[nodiscard]] std::size_t OverheadBytes() const;
+    [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
+
+    // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
+    // encoding; lines end at CR, LF or CR LF. Returns null and sets AError
+    // when the file cannot be opened or read. Several threads share big files.
+    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
+
+private:
+    friend class TLogLineListBuilder;
+    char* Reserve(std::size_t ABytes);
+    RecordIndex Commit(std::size_t ABytes, std::uint32_t ALineLength);
+    RecordIndex AppendParsed(const char* AData, std::uint32_t ALength, const TLogLine* AFrom);
+
+    std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks;
+    TChunkedVector<logline_detail::TRecord, 16> FRecords;
+    std::vector<logline_detail::TWideRecord> FWide;
+    std::size_t FTextBytes = 0;
+};
