@@ -34,7 +34,10 @@ void RunCaptured(const QString &ProgramPath, const QString &Parameters, bool Sho
 // RunCaptured with the arguments joined by single blanks (unquoted: wrap paths in QuoteText).
 void RunProgramCaptured(const QString &ProgramPath, const QStringList &Arguments, QString &Output);
 
-// Text in double quotes, inner double quotes doubled.
+// Splits command-line text into arguments by the Windows rules: blanks and tabs separate,
+// double quotes group, "" inside quotes is one quote; backslashes are ordinary characters.
+QStringList SplitCommandLine(const QString &CommandLine);
+// Text in double quotes, inner double quotes doubled: one argument for SplitCommandLine.
 QString QuoteText(const QString &Text);
 
 // $XDG_CONFIG_HOME (else ~/.config) + "Brindlecott/androidQuillon" (Windows: %APPDATA%\...).
@@ -69,6 +72,9 @@ void RunCommandLine(const QString &CommandLine, int ShowCommand);
 QString GetNativeCmdPath();
 // The terminal emulator: $TERMINAL, then x-terminal-emulator, then common ones; "" if none.
 QString FindTerminalEmulator();
+// Arguments for Terminal (a path or name) that open a window titled Title running Command
+// (empty: the user's shell).
+QStringList TerminalCommand(const QString &Terminal, const QString &Title, const QStringList &Command);
 // Opens a command prompt (a terminal off Windows) whose working folder is Folder.
 void OpenCommandPrompt(const QString &Folder);
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+class TChildProcess;
+
 // The owner side of a reader.
 class IFormMain {
 public:
@@ -107,8 +109,8 @@ private:
     std::shared_ptr<IReadADBHandOff> FHandOff;
     const int FTag;
     const TLineEndRule FRule;
-    std::mutex FProcessLock;  // guards FProcessId against reuse after the child is reaped
-    qint64 FProcessId = 0;
+    std::mutex FProcessLock;  // guards FChild and FStopRequested
+    TChildProcess *FChild = nullptr;  // the running child; points into Execute's frame
     bool FStopRequested = false;
     std::atomic<bool> FFinished{false};
 };

@@ -1,0 +1,184 @@
+#include "uReadADB.h"
+
+#include "uChildProcess.h"
+#include "uCommonUtils.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcess>
+#include <QThread>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+std::atomic<bool> MainWindowAlive{false};
+
+namespace {
+
+// Longest wait between checks for the child's end or a stop.
+constexpr int PollIntervalMs = 100;
+// One read takes whatever the pipe holds, up to this.
+constexpr std::size_t ReadBufferSize = 1 << 20;
+
+}  // namespace
+
+TQtReadADBHandOff::TQtReadADBHandOff(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr) {}
+
+void TQtReadADBHandOff::Deliver(const std::function<void()> &Work)
+{
+    QCoreApplication *App = QCoreApplication::instance();
+    // The guard is only looked at on the main thread, where it lives.
+    auto Run = [this, &Work] {
+        if (FGuarded && FGuard.isNull())
+            return;
+        Work();
+    };
+    if (App == nullptr || QThread::currentThread() == App->thread()) {
+        Run();
+        return;
+    }
+    // If the application goes away first, Qt drops the call and releases us.
+    QMetaObject::invokeMethod(App, Run, Qt::BlockingQueuedConnection);
+}
+
+void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule Rule, QStringList &Lines)
+{
+    const char *End = Data + Size;
+    const char *LineStart = Data;
+    const char *Scan = Data;
+    bool CarryInLine = !Carry.isEmpty();
+    while (Scan < End) {
+        const char *Lf = static_cast<const char *>(std::memchr(Scan, '\n', static_cast<std::size_t>(End - Scan)));
+        if (Lf == nullptr)
+            break;
+        if (Rule == TLineEndRule::Windows) {
+            const char Before = Lf > LineStart ? Lf[-1] : (CarryInLine ? Carry.back() : '\0');
+            if (Before != '\r') {
+                Scan = Lf + 1;  // a bare LF stays inside the line
+                continue;
+            }
+        }
+        const char *From = LineStart;
+        qsizetype Length = Lf - LineStart;
+        if (CarryInLine) {
+            Carry.append(LineStart, Length);
+            From = Carry.constData();
+            Length = Carry.size();
+        }
+        if (Rule == TLineEndRule::Windows) {
+            --Length;
+            if (Length > 0 && From[Length - 1] == '\r')
+                --Length;
+        } else {
+            while (Length > 0 && From[Length - 1] == '\r')
+                --Length;
+        }
+        Lines.append(QString::fromUtf8(From, Length));
+        if (CarryInLine) {
+            Carry.clear();
+            CarryInLine = false;
+        }
+        LineStart = Scan = Lf + 1;
+    }
+    if (LineStart < End)
+        Carry.append(LineStart, End - LineStart);
+}
+
+TReadADB::TReadADB(IFormMain *AFormMain, QString ACommand, int iTag, std::shared_ptr<IReadADBHandOff> HandOff,
+                   TLineEndRule Rule)
+    : FCommand(std::move(ACommand)), frmMain(AFormMain), FHandOff(std::move(HandOff)), FTag(iTag), FRule(Rule)
+{
+}
+
+TReadADB::~TReadADB() = default;
+
+std::shared_ptr<TReadADB> TReadADB::Create(IFormMain *AFormMain, const QString &ADBPath, int iTag,
+                                           const QStringList &iArgs, std::shared_ptr<IReadADBHandOff> HandOff,
+                                           TLineEndRule Rule)
+{
+    if (!HandOff)
+        HandOff = std::make_shared<TQtReadADBHandOff>();
+    QString Command = QStringLiteral("\"") + ADBPath + QStringLiteral("\" ") + iArgs.join(QLatin1Char(' '));
+    std::shared_ptr<TReadADB> Reader(new TReadADB(AFormMain, std::move(Command), iTag, std::move(HandOff), Rule));
+    // The thread holds its own reference: the reader lives until its run has ended.
+    std::thread([Self = Reader] { Self->Execute(); }).detach();
+    return Reader;
+}
+
+void TReadADB::StopRead()
+{
+    std::lock_guard Lock(FProcessLock);
+    FStopRequested = true;
+    if (FChild != nullptr)
+        FChild->Kill();
+}
+
+void TReadADB::HandOver(const QStringList &Lines)
+{
+    if (Lines.isEmpty())
+        return;
+    FHandOff->Deliver([this, &Lines] {
+        if (MainWindowAlive.load())
+            frmMain->ReceiveLines(FTag, Lines);
+    });
+}
+
+void TReadADB::Execute()
+{
+    QStringList Parts = SplitCommandLine(FCommand);
+    TChildProcess Child;
+    const QString Program = Parts.isEmpty() ? QString() : Parts.takeFirst();
+    {
+        // Started under the lock, so a StopRead that came first ends the child at once.
+        std::lock_guard Lock(FProcessLock);
+        if (!Child.Start(Program, Parts)) {
+            FFinished = true;
+            return;
+        }
+        FChild = &Child;
+        if (FStopRequested)
+            Child.Kill();
+    }
+
+    std::vector<char> Buffer(ReadBufferSize);
+    QByteArray Carry;
+    QStringList Lines;
+    auto Take = [&](std::size_t Size) {
+        Lines.clear();
+        CutLines(Carry, Buffer.data(), static_cast<qsizetype>(Size), FRule, Lines);
+        HandOver(Lines);
+    };
+
+    std::size_t Size = 0;
+    for (;;) {
+        const TChildProcess::TRead R = Child.Read(Buffer.data(), Buffer.size(), PollIntervalMs, Size);
+        if (R == TChildProcess::TRead::Data)
+            Take(Size);
+        if (Child.HasExited())
+            break;
+    }
+    while (Child.ReadNow(Buffer.data(), Buffer.size(), Size) == TChildProcess::TRead::Data)
+        Take(Size);
+    if (!Carry.isEmpty())
+        HandOver(QStringList{QString::fromUtf8(Carry)});
+    if (MainWindowAlive.load())
+        frmMain->FinishReadLine(FTag);
+    {
+        std::lock_guard Lock(FProcessLock);
+        FChild = nullptr;
+    }
+    FFinished = true;
+}
+
+void TReadADB::RunOneShot(const QString &ADBPath, const QString &iCommand)
+{
+    // Nobody reads its output, so it goes nowhere rather than into our terminal.
+    QProcess Process;
+    Process.setProgram(ADBPath);
+    Process.setArguments(SplitCommandLine(iCommand));
+    Process.setStandardInputFile(QProcess::nullDevice());
+    Process.setStandardOutputFile(QProcess::nullDevice());
+    Process.setStandardErrorFile(QProcess::nullDevice());
+    Process.startDetached();
+}
