@@ -1,0 +1,226 @@
+#include "uLogGrid.h"
+
+#include "uDisplayLogLineList.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+struct TColumnSpec
+{
+    const char16_t* Header;
+    int Width;
+    Qt::Alignment Alignment;
+};
+constexpr std::array<TColumnSpec, LogGridColumnCount> kColumns{{
+    {u"Time", 120, Qt::AlignLeading},
+    {u"PID", 40, Qt::AlignHCenter},
+    {u"TID", 40, Qt::AlignHCenter},
+    {u"Level", 40, Qt::AlignHCenter},
+    {u"AppName", 100, Qt::AlignLeading},
+    {u"Body", 380, Qt::AlignLeading},
+}};
+
+// Room the Body fitting leaves at the right edge.
+constexpr int kBodyFitSlack = 8;
+// The fitted Body column never gets narrower than this, so it stays visible and grabbable
+// when the other columns fill the viewport.
+constexpr int kMinBodyWidth = 40;
+constexpr float kFallbackFontSize = 12.0F;
+constexpr float kMinPaintedFontSize = 1.0F;
+constexpr int kTextMarginX = 1;
+constexpr int kTextMarginY = 2;
+
+TLogField FieldOfColumn(int AColumn)
+{
+    return LogGridFields[static_cast<std::size_t>(AColumn)];
+}
+} // namespace
+
+TLogGrid::TLogGrid(QWidget* AOwner)
+    : TMultiRowSelectGrid(AOwner)
+{
+    for (const auto& column : kColumns)
+        AddColumn(QString::fromUtf16(column.Header), column.Width, column.Alignment);
+    const qreal size = font().pointSizeF();
+    FDefaultFontSize = size > 0 ? static_cast<float>(size) : kFallbackFontSize;
+    FFontSize = FDefaultFontSize;
+    connect(this, &TMultiRowSelectGrid::headerClicked, this, &TLogGrid::GridHeaderClick);
+    connect(this, &TMultiRowSelectGrid::currentRowChanged, this, &TLogGrid::ShowCurrentLine);
+}
+
+TLogGrid::~TLogGrid() = default;
+
+void TLogGrid::SetDisplayLogLineList(TDisplayLogLineList* AList)
+{
+    FDisplayLogLineList = AList;
+    if (AList) {
+        AList->SetOnChangeDisplayLog([self = QPointer<TLogGrid>(this)](TDisplayLogLineList&) {
+            if (self)
+                self->DisplayLogChanged();
+        });
+    }
+    DisplayLogChanged();
+    viewport()->update();
+}
+
+void TLogGrid::SetHighlightText(const QString& AValue)
+{
+    FHighlightText = AValue;
+    FHighlightTerms = TMatchTerms(AValue);
+    viewport()->update();
+}
+
+void TLogGrid::SetLevelColors(const TLevelColors& AColors)
+{
+    FLevelColors = AColors;
+    viewport()->update();
+}
+
+TLogLine TLogGrid::GetLogLineByRow(RowIndex Row) const
+{
+    if (!FDisplayLogLineList)
+        return TLogLine();
+    return FDisplayLogLineList->GetLogLineByRowIndex(Row);
+}
+
+void TLogGrid::ChangeFontSize(int AFontSize)
+{
+    FFontSize = FDefaultFontSize + static_cast<float>(AFontSize);
+    QFont f = font();
+    f.setPointSizeF(std::max(FFontSize, kMinPaintedFontSize));
+    setFont(f);
+    FitBodyColumn();
+}
+
+void TLogGrid::SetColumnVisible(bool ColumnTime, bool ColumnPID, bool ColumnTID, bool ColumnLevel, bool ColumnAppName,
+                                bool ColumnBody)
+{
+    const std::array<bool, LogGridColumnCount> visible{ColumnTime, ColumnPID,     ColumnTID,
+                                                       ColumnLevel, ColumnAppName, ColumnBody};
+    for (int c = 0; c < LogGridColumnCount; ++c)
+        SetColumnVisibleAt(c, visible[static_cast<std::size_t>(c)]);
+    FitBodyColumn();
+}
+
+void TLogGrid::FitBodyColumn()
+{
+    const int body = static_cast<int>(TLogGridColumn::Body);
+    if (!IsColumnVisible(body))
+        return;
+    int width = viewport()->width() - kBodyFitSlack;
+    for (int c = 0; c < body; ++c)
+        if (IsColumnVisible(c))
+            width -= ColumnWidth(c);
+    SetColumnWidth(body, std::max(width, kMinBodyWidth));
+}
+
+QColor TLogGrid::RowLevelColor(RowIndex ARow) const
+{
+    const std::string_view level = FDisplayLogLineList ? FDisplayLogLineList->FieldView(ARow, TLogField::Level)
+                                                       : std::string_view(FallbackMark);
+    return LevelColorOf(level, FLevelColors, TextColor(), IsDarkBackground(BackgroundColor()));
+}
+
+QString TLogGrid::CurrentLineText() const
+{
+    if (!CurrentRow().IsValid())
+        return {};
+    const TLogLine line = GetLogLineByRow(CurrentRow());
+    return line.App() + u'\n' + line.Body();
+}
+
+void TLogGrid::SetDetailMemo(QPlainTextEdit* AMemo)
+{
+    FDetailMemo = AMemo;
+    ShowCurrentLine();
+}
+
+void TLogGrid::DisplayLogChanged()
+{
+    const std::int32_t count = FDisplayLogLineList ? FDisplayLogLineList->DisplayLogCount() : 0;
+    if (RowCount() == count)
+        return;
+    const RowIndex r = CurrentRow();
+    const bool following = FEnableAutoScroll && r.Value == RowCount() - 1;
+    const RowIndex last(count - 1);
+
+    BeginUpdate();
+    SetRowCount(count);
+    if (following) {
+        if (count > 0 && CurrentRow() != last) {
+            SetCurrentRow(last);
+            ScrollToRow(last);
+        }
+    } else if (r.Value >= 0 && r.Value < count) {
+        if (CurrentRow() != r) {
+            SetCurrentRow(r);
+            ScrollToRow(r);
+        }
+    } else if (count == 0) {
+        SetCurrentRow(NoRow);
+    } else if (CurrentRow() != last) {
+        SetCurrentRow(last);
+        ScrollToRow(last);
+    }
+    EndUpdate();
+    if (following)
+        ScrollToEnd();
+    FSelectedRows.SetRowCount(count);
+}
+
+void TLogGrid::PrepareRow(RowIndex ARow)
+{
+    FPaintRowColor = RowLevelColor(ARow);
+}
+
+QString TLogGrid::CellValue(int AColumn, RowIndex ARow) const
+{
+    if (AColumn < 0 || AColumn >= LogGridColumnCount)
+        return {};
+    if (!FDisplayLogLineList)
+        return TLogLine().FieldText(FieldOfColumn(AColumn));
+    return FDisplayLogLineList->FieldText(ARow, FieldOfColumn(AColumn));
+}
+
+void TLogGrid::DrawCell(QPainter& ACanvas, const TGridCell& ACell)
+{
+    const bool highlighted =
+        !ACell.State.HasAnyMark() && !FHighlightTerms.IsEmpty() && FHighlightTerms.Matches(QStringView(ACell.Value));
+    if (highlighted)
+        ACanvas.fillRect(ACell.Rect, FPaintRowColor);
+    else
+        DrawSelection(ACanvas, ACell.Row, ACell.State, ACell.Rect);
+
+    QColor color;
+    if (highlighted)
+        color = BackgroundColor();
+    else if (ACell.State.RowSelected)
+        color = TextColor();
+    else
+        color = FPaintRowColor;
+    DrawCellText(ACanvas, ACell.Rect.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY), ACell.Value,
+                 ColumnAlignment(ACell.Column), color);
+}
+
+void TLogGrid::GridResize()
+{
+    FitBodyColumn();
+}
+
+void TLogGrid::GridHeaderClick()
+{
+    if (FPopupTitleBar)
+        FPopupTitleBar->popup(QCursor::pos());
+}
+
+void TLogGrid::ShowCurrentLine()
+{
+    if (FDetailMemo)
+        FDetailMemo->setPlainText(CurrentLineText());
+}
