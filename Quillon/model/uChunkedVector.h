@@ -39,6 +39,20 @@ public:
             push_back(*AFirst);
     }
 
+    // Appends AOther's elements through ATransform, freeing AOther's blocks as it goes.
+    template <class Fn>
+    void MoveAppend(TChunkedVector&& AOther, Fn&& ATransform)
+    {
+        for (std::size_t b = 0; b < AOther.FBlocks.size(); ++b) {
+            const std::size_t start = b << BlockBits;
+            const std::size_t count = AOther.FSize - start < BlockSize ? AOther.FSize - start : BlockSize;
+            for (std::size_t i = 0; i < count; ++i)
+                push_back(ATransform(AOther.FBlocks[b][i]));
+            AOther.FBlocks[b].reset();
+        }
+        AOther.clear();
+    }
+
     void clear()
     {
         FBlocks.clear();

@@ -141,7 +141,17 @@ static_assert(sizeof(TRecord) == 32);
 struct TWideRecord
 {
     std::uint32_t Length;
+    TRecordKind Kind;
     TFieldSpans Spans;
+};
+// Bytes of one record: capacity fixed at creation, append-only, never moved.
+class TChunk
+{
+public:
+    explicit TChunk(std::size_t ACapacity);
+    std::unique_ptr<char[]> Data;
+    std::size_t Capacity;
+    std::size_t Used = 0;
 };
 } // namespace logline_detail
 
@@ -180,6 +190,8 @@ public:
     // Field of record AIndex without copies; AIndex must be valid.
     [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
     [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
+    // Appends record AIndex in a text form as UTF-8 (no line end); AIndex must be valid.
+    void AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const;
 
     // Heap bytes held beyond the lines' own UTF-8 bytes, and those bytes.
     [[nodiscard]] std::size_t OverheadBytes() const;
@@ -190,13 +202,28 @@ public:
     // when the file cannot be opened or read. Several threads share big files.
     static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
 
+    // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
+    RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
+
 private:
-    friend class TLogLineListBuilder;
-    char* Reserve(std::size_t ABytes);
-    RecordIndex Commit(std::size_t ABytes, std::uint32_t ALineLength);
-    RecordIndex AppendParsed(const char* AData, std::uint32_t ALength, const TLogLine* AFrom);
+    struct TPlaced
+    {
+        char* Data;
+        std::uint64_t Offset;
+        std::size_t Chunk;
+    };
+    TPlaced Reserve(std::size_t ABytes);
+    RecordIndex AddValidUtf8(const char* AData, std::uint32_t ALength);
+    RecordIndex Store(const TPlaced& APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
+                      const logline_detail::TFieldSpans& ASpans);
+    [[nodiscard]] const char* RecordData(const logline_detail::TRecord& ARecord) const
+    {
+        return FChunkBase[ARecord.Offset >> 32] + (ARecord.Offset & 0xFFFFFFFFu);
+    }
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks;
+    std::vector<const char*> FChunkBase;
+    std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
     TChunkedVector<logline_detail::TRecord, 16> FRecords;
     std::vector<logline_detail::TWideRecord> FWide;
     std::size_t FTextBytes = 0;

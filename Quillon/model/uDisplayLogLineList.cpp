@@ -1,0 +1,204 @@
+#include "uDisplayLogLineList.h"
+
+#include "uAsciiSearch.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many new records one thread is faster than starting several.
+constexpr std::int32_t ParallelUpdateFrom = 1 << 17;
+constexpr std::size_t SaveBufferBytes = std::size_t{4} << 20;
+constexpr std::string_view LineEnd = "\r\n";
+
+const TLogLine& Placeholder()
+{
+    static const TLogLine placeholder;
+    return placeholder;
+}
+
+int DefaultThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+} // namespace
+
+TDisplayLogLineList::TDisplayLogLineList(TLogFilter* ALogFilter)
+    : FLogFilter(ALogFilter), FMaxThreads(DefaultThreads())
+{
+}
+
+TDisplayLogLineList::~TDisplayLogLineList() = default;
+
+RecordIndex TDisplayLogLineList::Add(const TLogLine& Line) { return FList.Add(Line); }
+RecordIndex TDisplayLogLineList::AddLine(QStringView ALine) { return FList.AddLine(ALine); }
+void TDisplayLogLineList::AddLines(const QStringList& ALines) { FList.AddLines(ALines); }
+RecordIndex TDisplayLogLineList::AddUtf8(std::string_view ALine) { return FList.AddUtf8(ALine); }
+void TDisplayLogLineList::AddRange(const TLogLineList& Lines) { FList.AddRange(Lines); }
+void TDisplayLogLineList::AddRange(TLogLineList&& Lines) { FList.AppendMove(std::move(Lines)); }
+
+void TDisplayLogLineList::Notify()
+{
+    if (FOnChangeDisplayLog)
+        FOnChangeDisplayLog(*this);
+}
+
+void TDisplayLogLineList::ClearDisplayLog()
+{
+    FDisplayLogLineNumberList.clear();
+    FNextDisplayLogLineNumber = 0;
+    Notify();
+}
+
+void TDisplayLogLineList::ClearLog()
+{
+    ClearDisplayLog();
+    FList.Clear();
+}
+
+void TDisplayLogLineList::UpdateDisplayLog()
+{
+    const std::int32_t n = LogCount();
+    const std::int32_t from = FNextDisplayLogLineNumber;
+    if (n == from)
+        return;
+    const TLogFilter* filter = FLogFilter;
+    auto passes = [&](std::int32_t i) { return filter == nullptr || filter->IsMatch(FList, RecordIndex(i)); };
+
+    const std::int32_t count = n - from;
+    const int threads = std::min<int>(FMaxThreads, std::max(1, count / (ParallelUpdateFrom / 2)));
+    if (threads <= 1 || count < ParallelUpdateFrom) {
+        for (std::int32_t i = from; i < n; ++i)
+            if (passes(i))
+                FDisplayLogLineNumberList.push_back(i);
+    } else {
+        // Each thread tests one contiguous slice; slices are joined in order, so the
+        // result is exactly the sequential one. The filter and list are only read.
+        std::vector<std::vector<std::int32_t>> hits(static_cast<std::size_t>(threads));
+        std::vector<std::thread> workers;
+        workers.reserve(hits.size());
+        for (int t = 0; t < threads; ++t) {
+            const std::int32_t b = from + static_cast<std::int32_t>(std::int64_t{count} * t / threads);
+            const std::int32_t e = from + static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
+            workers.emplace_back([&, b, e, t] {
+                auto& out = hits[static_cast<std::size_t>(t)];
+                for (std::int32_t i = b; i < e; ++i)
+                    if (passes(i))
+                        out.push_back(i);
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        for (const auto& part : hits)
+            FDisplayLogLineNumberList.append(part.begin(), part.end());
+    }
+    FNextDisplayLogLineNumber = n;
+    Notify();
+}
+
+RecordIndex TDisplayLogLineList::GetIndexByRowIndex(RowIndex Row) const
+{
+    if (Row.Value < 0 || Row.Value >= DisplayLogCount())
+        return NoRecord;
+    return RecordIndex(FDisplayLogLineNumberList[static_cast<std::size_t>(Row.Value)]);
+}
+
+TLogLine TDisplayLogLineList::GetLogLineByRowIndex(RowIndex Row) const
+{
+    const RecordIndex index = GetIndexByRowIndex(Row);
+    return index.IsValid() ? FList.At(index) : Placeholder();
+}
+
+TLogLine TDisplayLogLineList::GetLogLineByIndex(RecordIndex Index) const
+{
+    return FList.At(Index);
+}
+
+std::string_view TDisplayLogLineList::FieldView(RowIndex Row, TLogField AField) const
+{
+    const RecordIndex index = GetIndexByRowIndex(Row);
+    return index.IsValid() ? FList.FieldView(index, AField) : Placeholder().FieldView(AField);
+}
+
+RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex AStart, TSearchDirection ADirection) const
+{
+    const TAsciiNeedle needle(S, AMatchCase);
+    if (needle.IsEmpty())
+        return NoRow;
+    const std::int32_t step = ADirection == TSearchDirection::Down ? 1 : -1;
+    const std::int32_t rows = DisplayLogCount();
+    for (std::int32_t r = AStart.Value; r >= 0 && r < rows; r += step) {
+        const RecordIndex index(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]);
+        for (TLogField f : LogGridFields)
+            if (needle.IsIn(FList.FieldView(index, f)))
+                return RowIndex(r);
+    }
+    return NoRow;
+}
+
+TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)
+{
+    if (FileName.contains(QChar(u'\0')))
+        return TFormatType::ftOriginal;
+    qsizetype dirEnd = FileName.lastIndexOf(u'/');
+#if defined(Q_OS_WIN)
+    dirEnd = std::max({dirEnd, FileName.lastIndexOf(u'\\'), FileName.lastIndexOf(u':')});
+#endif
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < dirEnd)
+        return TFormatType::ftOriginal;
+    const QString ext = AsciiUpperCased(QStringView(FileName).mid(dot));
+    if (ext == u".CSV")
+        return TFormatType::ftComma;
+    if (ext == u".TSV")
+        return TFormatType::ftTab;
+    if (ext == u".TXT")
+        return TFormatType::ftSpace;
+    return TFormatType::ftOriginal;
+}
+
+bool TDisplayLogLineList::SaveToFile(const QString& FileName, QString* AError) const
+{
+    const TFormatType format = FormatTypeForFileName(FileName);
+    // QSaveFile writes a temporary file beside the target and renames it over the
+    // target on commit; on any failure the old file stays as it was.
+    QSaveFile file(FileName);
+    auto fail = [&] {
+        if (AError)
+            *AError = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    std::string buffer;
+    buffer.reserve(SaveBufferBytes + 4096);
+    auto flush = [&] {
+        if (buffer.empty())
+            return true;
+        const qint64 written = file.write(buffer.data(), static_cast<qint64>(buffer.size()));
+        buffer.clear();
+        return written >= 0 && !file.error();
+    };
+    const std::int32_t rows = DisplayLogCount();
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const RecordIndex index(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]);
+        FList.AppendFormatted(buffer, index, format);
+        buffer.append(LineEnd);
+        if (buffer.size() >= SaveBufferBytes && !flush())
+            return fail();
+    }
+    if (!flush())
+        return fail();
+    if (!file.commit()) {
+        if (AError)
+            *AError = file.errorString();
+        return false;
+    }
+    return true;
+}

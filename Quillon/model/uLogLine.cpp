@@ -1,0 +1,757 @@
+#include "uLogLine.h"
+
+#include "uAsciiSearch.h"
+#include "uUtf8Scan.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
+
+using namespace logline_detail;
+
+namespace {
+
+constexpr std::size_t ChunkSize = std::size_t{4} << 20;
+constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
+constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
+constexpr std::uint16_t NoColon = 0xFFFF;
+// A single line longer than this is stored as several records (offsets are 32-bit).
+constexpr std::size_t MaxLineBytes = 0xFFFF0000u;
+constexpr std::string_view NoMatchLevel = " ";
+constexpr char Blank = ' ';
+constexpr char GroupSeparator = '\x1D';
+
+struct TSpan
+{
+    std::uint32_t B = 0;
+    std::uint32_t E = 0;
+};
+
+// SplitToList with MaxCount 6 and SkipEmpty true on one-byte separators:
+// the sixth element is the rest of the text, leading separators included.
+int SplitSix(const char* p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
+{
+    int count = 0;
+    std::uint32_t pos = 0;
+    while (pos < n) {
+        std::uint32_t q = pos;
+        while (q < n && p[q] != ASep)
+            ++q;
+        if (q == n) {
+            AOut[count++] = {pos, n};
+            break;
+        }
+        if (q > pos)
+            AOut[count++] = {pos, q};
+        pos = q + 1;
+        if (pos == n)
+            AOut[count++] = {n, n};
+        if (count >= 5) {
+            if (pos < n)
+                AOut[count++] = {pos, n};
+            break;
+        }
+    }
+    return count;
+}
+
+struct TParsed
+{
+    TRecordKind Kind = TRecordKind::Fallback;
+    TFieldSpans Spans;
+    // Time is element 1, one blank, element 2; when they stand further apart in
+    // the line that text is stored after the line's bytes.
+    bool SynthTime = false;
+    TSpan Time1, Time2;
+    [[nodiscard]] std::uint32_t ExtraBytes() const { return SynthTime ? Time1.E - Time1.B + 1 + Time2.E - Time2.B : 0; }
+};
+
+void SetSpan(TFieldSpans& ASpans, TLogField AField, TSpan ASpan)
+{
+    const auto f = static_cast<std::size_t>(AField);
+    ASpans.Pos[2 * f] = ASpan.B;
+    ASpans.Pos[2 * f + 1] = ASpan.E;
+}
+
+void ParseLine(const char* p, std::uint32_t n, TParsed& AOut)
+{
+    AOut = TParsed{};
+    TSpan el[6];
+    if (n > 1 && std::memchr(p + 1, GroupSeparator, n - 1) != nullptr) {
+        const int count = SplitSix(p, n, GroupSeparator, el);
+        for (int i = 0; i < count; ++i)
+            SetSpan(AOut.Spans, static_cast<TLogField>(i), el[i]);
+        AOut.Kind = TRecordKind::Wide;
+        return;
+    }
+    if (SplitSix(p, n, Blank, el) < 6)
+        return; // fallback
+    if (el[1].B == el[0].E + 1) {
+        SetSpan(AOut.Spans, TLogField::Time, {el[0].B, el[1].E});
+        AOut.Kind = TRecordKind::Compact;
+    } else {
+        AOut.SynthTime = true;
+        AOut.Time1 = el[0];
+        AOut.Time2 = el[1];
+        AOut.Kind = TRecordKind::Wide;
+    }
+    SetSpan(AOut.Spans, TLogField::PId, el[2]);
+    SetSpan(AOut.Spans, TLogField::TId, el[3]);
+    SetSpan(AOut.Spans, TLogField::Level, el[4]);
+    const TSpan rest = el[5];
+    std::uint32_t colon = rest.B;
+    bool found = false;
+    while (colon + 1 < rest.E) {
+        const void* c = std::memchr(p + colon, ':', rest.E - 1 - colon);
+        if (c == nullptr)
+            break;
+        colon = static_cast<std::uint32_t>(static_cast<const char*>(c) - p);
+        if (p[colon + 1] == Blank) {
+            found = true;
+            break;
+        }
+        ++colon;
+    }
+    if (found) {
+        SetSpan(AOut.Spans, TLogField::App, {rest.B, colon});
+        SetSpan(AOut.Spans, TLogField::Body, {colon + 2, rest.E});
+    } else {
+        SetSpan(AOut.Spans, TLogField::App, {rest.B, rest.B});
+        SetSpan(AOut.Spans, TLogField::Body, rest);
+    }
+}
+
+// Writes the line and, when needed, the joined Time after it; fixes the Time span.
+void PlaceBytes(char* ADst, const char* ASrc, std::uint32_t n, TParsed& AParsed)
+{
+    std::memcpy(ADst, ASrc, n);
+    if (!AParsed.SynthTime)
+        return;
+    char* t = ADst + n;
+    const std::uint32_t l1 = AParsed.Time1.E - AParsed.Time1.B;
+    const std::uint32_t l2 = AParsed.Time2.E - AParsed.Time2.B;
+    std::memcpy(t, ASrc + AParsed.Time1.B, l1);
+    t[l1] = Blank;
+    std::memcpy(t + l1 + 1, ASrc + AParsed.Time2.B, l2);
+    SetSpan(AParsed.Spans, TLogField::Time, {n, n + l1 + 1 + l2});
+}
+
+std::string_view SpanView(const char* ABase, const TFieldSpans& ASpans, TLogField AField)
+{
+    const auto f = static_cast<std::size_t>(AField);
+    return {ABase + ASpans.Pos[2 * f], ASpans.Pos[2 * f + 1] - ASpans.Pos[2 * f]};
+}
+
+std::string_view FieldOf(TRecordKind AKind, const char* ABase, std::uint32_t ALength,
+                         const TFieldSpans* ASpans, TLogField AField)
+{
+    if (AField == TLogField::Line)
+        return AKind == TRecordKind::NoMatch ? std::string_view() : std::string_view(ABase, ALength);
+    switch (AKind) {
+    case TRecordKind::NoMatch:
+        return AField == TLogField::Level ? NoMatchLevel : std::string_view();
+    case TRecordKind::Fallback:
+        if (AField == TLogField::Body)
+            return {ABase, ALength};
+        return AField == TLogField::Time ? FallbackTime : FallbackMark;
+    case TRecordKind::Compact:
+    case TRecordKind::Wide:
+        break;
+    }
+    return SpanView(ABase, *ASpans, AField);
+}
+
+std::string_view CompactField(const char* ABase, std::uint32_t n, const std::uint16_t* F, TLogField AField)
+{
+    switch (AField) {
+    case TLogField::Time: return {ABase + F[0], static_cast<std::size_t>(F[1] - F[0])};
+    case TLogField::PId: return {ABase + F[2], static_cast<std::size_t>(F[3] - F[2])};
+    case TLogField::TId: return {ABase + F[4], static_cast<std::size_t>(F[5] - F[4])};
+    case TLogField::Level: return {ABase + F[6], static_cast<std::size_t>(F[7] - F[6])};
+    case TLogField::App:
+        return {ABase + F[8], F[9] == NoColon ? std::size_t{0} : static_cast<std::size_t>(F[9] - F[8])};
+    case TLogField::Body: {
+        const std::uint32_t b = F[9] == NoColon ? F[8] : F[9] + 2u;
+        return {ABase + b, n - b};
+    }
+    case TLogField::Line: break;
+    }
+    return {ABase, n};
+}
+
+void ExpandCompact(const std::uint16_t* F, std::uint32_t n, TFieldSpans& AOut)
+{
+    for (int i = 0; i < 8; ++i)
+        AOut.Pos[static_cast<std::size_t>(i)] = F[i];
+    AOut.Pos[8] = F[8];
+    AOut.Pos[9] = F[9] == NoColon ? F[8] : F[9];
+    AOut.Pos[10] = F[9] == NoColon ? F[8] : F[9] + 2u;
+    AOut.Pos[11] = n;
+}
+
+bool NeedsCsvQuotes(std::string_view AField)
+{
+    for (char c : AField)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == '"')
+            return true;
+    return false;
+}
+
+std::string& Scratch()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
+} // namespace
+
+logline_detail::TChunk::TChunk(std::size_t ACapacity)
+    : Data(std::make_unique_for_overwrite<char[]>(ACapacity)), Capacity(ACapacity)
+{
+}
+
+// ---- TLogLine ----
+
+TLogLine::TLogLine() : FKind(TRecordKind::Fallback) {}
+
+TLogLine TLogLine::CreateFromUtf8(std::string_view ALine)
+{
+    if (ALine.size() > MaxLineBytes)
+        ALine = ALine.substr(0, MaxLineBytes);
+    if (!IsValidUtf8(ALine)) {
+        std::string repaired;
+        AppendRepairedUtf8(repaired, ALine);
+        return CreateFromUtf8(repaired);
+    }
+    const auto n = static_cast<std::uint32_t>(ALine.size());
+    TParsed parsed;
+    ParseLine(ALine.data(), n, parsed);
+    auto chunk = std::make_shared<TChunk>(std::max<std::size_t>(1, n + parsed.ExtraBytes()));
+    PlaceBytes(chunk->Data.get(), ALine.data(), n, parsed);
+    chunk->Used = n + parsed.ExtraBytes();
+    TLogLine result;
+    result.FData = chunk->Data.get();
+    result.FChunk = std::move(chunk);
+    result.FLength = n;
+    result.FKind = parsed.Kind;
+    result.FSpans = parsed.Spans;
+    return result;
+}
+
+TLogLine TLogLine::Create(QStringView ALine)
+{
+    return CreateFromUtf8(ALine.toUtf8().toStdString());
+}
+
+TLogLine TLogLine::CreateNoMatch()
+{
+    TLogLine result;
+    result.FKind = TRecordKind::NoMatch;
+    return result;
+}
+
+std::string_view TLogLine::FieldView(TLogField AField) const
+{
+    return FieldOf(FKind, FData, FLength, &FSpans, AField);
+}
+
+namespace {
+template <class FieldFn>
+void AppendFormattedFields(std::string& AOut, TFormatType AFormatType, FieldFn&& FieldView)
+{
+    switch (AFormatType) {
+    case TFormatType::ftOriginal:
+        AOut.append(FieldView(TLogField::Line));
+        return;
+    case TFormatType::ftTab:
+    case TFormatType::ftSpace: {
+        const char sep = AFormatType == TFormatType::ftTab ? '\t' : ' ';
+        for (std::size_t i = 0; i < LogGridFields.size(); ++i) {
+            if (i > 0)
+                AOut.push_back(sep);
+            AOut.append(FieldView(LogGridFields[i]));
+        }
+        return;
+    }
+    case TFormatType::ftComma: {
+        const std::size_t start = AOut.size();
+        for (std::size_t i = 0; i < LogGridFields.size(); ++i) {
+            if (i > 0)
+                AOut.push_back(',');
+            const std::string_view f = FieldView(LogGridFields[i]);
+            if (!NeedsCsvQuotes(f)) {
+                AOut.append(f);
+                continue;
+            }
+            AOut.push_back('"');
+            for (char c : f) {
+                if (c == '"')
+                    AOut.push_back('"');
+                AOut.push_back(c);
+            }
+            AOut.push_back('"');
+        }
+        while (AOut.size() > start && (AOut.back() == '\r' || AOut.back() == '\n'))
+            AOut.pop_back();
+        return;
+    }
+    case TFormatType::ftCancel:
+        return;
+    }
+}
+
+} // namespace
+
+void TLogLine::AppendTo(std::string& AOut, TFormatType AFormatType) const
+{
+    AppendFormattedFields(AOut, AFormatType, [this](TLogField f) { return FieldView(f); });
+}
+
+QString TLogLine::ToString(TFormatType AFormatType) const
+{
+    if (AFormatType == TFormatType::ftOriginal)
+        return Line();
+    std::string text;
+    AppendTo(text, AFormatType);
+    return Utf8ToQString(text);
+}
+
+bool TLogLine::FindText(QStringView S, bool AMatchCase) const
+{
+    const TAsciiNeedle needle(S, AMatchCase);
+    if (needle.IsEmpty())
+        return false;
+    for (TLogField f : LogGridFields)
+        if (needle.IsIn(FieldView(f)))
+            return true;
+    return false;
+}
+
+TLogLevel GetLogLevel(std::string_view ALevelText)
+{
+    if (ALevelText.empty())
+        return TLogLevel::None;
+    switch (AsciiUpper(ALevelText.front())) {
+    case 'V': return TLogLevel::Verbose;
+    case 'D': return TLogLevel::Debug;
+    case 'I': return TLogLevel::Info;
+    case 'W': return TLogLevel::Warn;
+    case 'E': return TLogLevel::Error;
+    case 'F': return TLogLevel::Fatal;
+    default: return TLogLevel::None;
+    }
+}
+
+TLogLevel GetLogLevel(const TLogLine& ALogLine)
+{
+    return GetLogLevel(ALogLine.FieldView(TLogField::Level));
+}
+
+// ---- TLogLineList ----
+
+TLogLineList::TLogLineList() = default;
+TLogLineList::~TLogLineList() = default;
+TLogLineList::TLogLineList(TLogLineList&&) noexcept = default;
+TLogLineList& TLogLineList::operator=(TLogLineList&&) noexcept = default;
+
+void TLogLineList::Clear()
+{
+    FChunks.clear();
+    FChunkBase.clear();
+    FCurrentChunk = 0;
+    FRecords.clear();
+    FWide.clear();
+    FWide.shrink_to_fit();
+    FTextBytes = 0;
+}
+
+TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
+{
+    if (ABytes >= DedicatedChunkFrom) {
+        auto chunk = std::make_shared<TChunk>(ABytes);
+        chunk->Used = ABytes;
+        FChunks.push_back(chunk);
+        FChunkBase.push_back(chunk->Data.get());
+        return {chunk->Data.get(), std::uint64_t{FChunks.size() - 1} << 32, FChunks.size() - 1};
+    }
+    if (FCurrentChunk >= FChunks.size() || FChunks[FCurrentChunk]->Capacity - FChunks[FCurrentChunk]->Used < ABytes) {
+        auto chunk = std::make_shared<TChunk>(ChunkSize);
+        FChunks.push_back(chunk);
+        FChunkBase.push_back(chunk->Data.get());
+        FCurrentChunk = FChunks.size() - 1;
+    }
+    TChunk& c = *FChunks[FCurrentChunk];
+    const TPlaced place{c.Data.get() + c.Used, (std::uint64_t{FCurrentChunk} << 32) | c.Used, FCurrentChunk};
+    c.Used += ABytes;
+    return place;
+}
+
+RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
+                                const TFieldSpans& ASpans)
+{
+    TRecord r{};
+    r.Offset = APlace.Offset;
+    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu) {
+        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
+        for (int i = 0; i < 8; ++i)
+            r.F[i] = static_cast<std::uint16_t>(ASpans.Pos[static_cast<std::size_t>(i)]);
+        r.F[8] = static_cast<std::uint16_t>(ASpans.Pos[8]);
+        r.F[9] = ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : static_cast<std::uint16_t>(ASpans.Pos[9]);
+    } else if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength) {
+        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
+    } else {
+        const auto w = static_cast<std::uint32_t>(FWide.size());
+        FWide.push_back({ALength, AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind, ASpans});
+        r.LenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
+        r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
+        r.F[1] = static_cast<std::uint16_t>(w >> 16);
+    }
+    FRecords.push_back(r);
+    FTextBytes += ALength;
+    return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
+}
+
+RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
+{
+    TParsed parsed;
+    ParseLine(AData, ALength, parsed);
+    const std::uint32_t total = ALength + parsed.ExtraBytes();
+    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
+    PlaceBytes(place.Data, AData, ALength, parsed);
+    return Store(place, ALength, parsed.Kind, parsed.Spans);
+}
+
+RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii)
+{
+    while (ALength > MaxLineBytes) {
+        // Cut on a character start.
+        std::size_t cut = MaxLineBytes;
+        while (cut > 0 && (static_cast<unsigned char>(AData[cut]) & 0xC0) == 0x80)
+            --cut;
+        AddUtf8Bytes(AData, cut, AMaybeNonAscii);
+        AData += cut;
+        ALength -= cut;
+    }
+    if (AMaybeNonAscii && !IsValidUtf8({AData, ALength})) {
+        std::string& repaired = Scratch();
+        repaired.clear();
+        AppendRepairedUtf8(repaired, {AData, ALength});
+        if (repaired.size() > MaxLineBytes) {
+            std::string copy = std::move(repaired);
+            return AddUtf8Bytes(copy.data(), copy.size(), false);
+        }
+        return AddValidUtf8(repaired.data(), static_cast<std::uint32_t>(repaired.size()));
+    }
+    return AddValidUtf8(AData, static_cast<std::uint32_t>(ALength));
+}
+
+RecordIndex TLogLineList::AddUtf8(std::string_view ALine)
+{
+    return AddUtf8Bytes(ALine.data(), ALine.size(), true);
+}
+
+RecordIndex TLogLineList::AddLine(QStringView ALine)
+{
+    if (ALine.size() > 65536) {
+        const QByteArray utf8 = ALine.toUtf8();
+        return AddUtf8Bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()), false);
+    }
+    // Stateless: a lone surrogate at the end of one line must not join the next.
+    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    std::string& buffer = Scratch();
+    const auto need = static_cast<std::size_t>(encoder.requiredSpace(ALine.size()));
+    if (buffer.size() < need)
+        buffer.resize(std::max(need, std::size_t{4096}));
+    const char* end = encoder.appendToBuffer(buffer.data(), ALine);
+    return AddValidUtf8(buffer.data(), static_cast<std::uint32_t>(end - buffer.data()));
+}
+
+void TLogLineList::AddLines(const QStringList& ALines)
+{
+    for (const QString& line : ALines)
+        AddLine(line);
+}
+
+RecordIndex TLogLineList::Add(const TLogLine& ALine)
+{
+    std::uint32_t total = ALine.FLength;
+    if (ALine.FKind == TRecordKind::Compact || ALine.FKind == TRecordKind::Wide)
+        for (std::uint32_t p : ALine.FSpans.Pos)
+            total = std::max(total, p);
+    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
+    if (total > 0)
+        std::memcpy(place.Data, ALine.FData, total);
+    return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans);
+}
+
+void TLogLineList::AddRange(const TLogLineList& ALines)
+{
+    const std::int32_t n = ALines.Count();
+    for (std::int32_t i = 0; i < n; ++i)
+        Add(ALines.At(RecordIndex(i)));
+}
+
+void TLogLineList::AppendMove(TLogLineList&& ALines)
+{
+    if (&ALines == this)
+        return;
+    if (IsEmpty() && FChunks.empty()) {
+        *this = std::move(ALines);
+        ALines.Clear();
+        return;
+    }
+    const std::uint64_t chunkBase = FChunks.size();
+    const auto wideBase = static_cast<std::uint32_t>(FWide.size());
+    for (std::size_t i = 0; i < ALines.FChunks.size(); ++i) {
+        FChunks.push_back(std::move(ALines.FChunks[i]));
+        FChunkBase.push_back(ALines.FChunkBase[i]);
+    }
+    if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size())
+        FCurrentChunk = chunkBase + ALines.FCurrentChunk;
+    FWide.insert(FWide.end(), ALines.FWide.begin(), ALines.FWide.end());
+    FTextBytes += ALines.FTextBytes;
+    FRecords.MoveAppend(std::move(ALines.FRecords), [&](TRecord r) {
+        r.Offset += chunkBase << 32;
+        if ((r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Wide)) {
+            const std::uint32_t w = (r.F[0] | (std::uint32_t{r.F[1]} << 16)) + wideBase;
+            r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
+            r.F[1] = static_cast<std::uint16_t>(w >> 16);
+        }
+        return r;
+    });
+    ALines.Clear();
+}
+
+TLogLine TLogLineList::At(RecordIndex AIndex) const
+{
+    if (!IsValid(AIndex))
+        return TLogLine::CreateNoMatch();
+    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    TLogLine line;
+    line.FChunk = FChunks[r.Offset >> 32];
+    line.FData = RecordData(r);
+    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
+    if (kind == TRecordKind::Wide) {
+        const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
+        line.FLength = w.Length;
+        line.FKind = w.Kind;
+        line.FSpans = w.Spans;
+        return line;
+    }
+    line.FLength = r.LenKind & MaxLenKindLength;
+    line.FKind = kind;
+    if (kind == TRecordKind::Compact)
+        ExpandCompact(r.F, line.FLength, line.FSpans);
+    return line;
+}
+
+std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
+{
+    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    const char* base = RecordData(r);
+    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
+    if (kind == TRecordKind::Compact)
+        return CompactField(base, r.LenKind & MaxLenKindLength, r.F, AField);
+    if (kind == TRecordKind::Fallback)
+        return FieldOf(kind, base, r.LenKind & MaxLenKindLength, nullptr, AField);
+    const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
+    return FieldOf(w.Kind, base, w.Length, &w.Spans, AField);
+}
+
+void TLogLineList::AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const
+{
+    AppendFormattedFields(AOut, AFormatType, [&](TLogField f) { return FieldView(AIndex, f); });
+}
+
+std::size_t TLogLineList::OverheadBytes() const
+{
+    std::size_t chunkBytes = 0;
+    for (const auto& c : FChunks)
+        chunkBytes += c->Capacity;
+    return FRecords.CapacityBytes() + FWide.capacity() * sizeof(TWideRecord)
+         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*))
+         + FChunks.size() * (sizeof(TChunk) + 16) + (chunkBytes - std::min(chunkBytes, FTextBytes));
+}
+
+// ---- LoadFromLogFile ----
+
+namespace {
+
+constexpr qint64 ParallelLoadFrom = qint64{16} << 20;
+constexpr std::size_t ReadBlock = std::size_t{8} << 20;
+
+struct TPartResult
+{
+    TLogLineList List;
+    QString Error;
+};
+
+// Reads [AStart, AEnd) of the file as UTF-8 lines. A part other than the last
+// ends right after a LF, so no line crosses parts.
+void LoadPart(const QString& AFileName, qint64 AStart, qint64 AEnd, TPartResult& AOut)
+{
+    try {
+        QFile file(AFileName);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(AStart)) {
+            AOut.Error = file.errorString();
+            return;
+        }
+        std::size_t capacity = ReadBlock;
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        std::size_t filled = 0;
+        qint64 remaining = AEnd - AStart;
+        for (;;) {
+            bool eof = remaining <= 0;
+            if (!eof) {
+                const qint64 want = std::min<qint64>(remaining, static_cast<qint64>(capacity - filled));
+                const qint64 got = file.read(buffer.get() + filled, want);
+                if (got < 0) {
+                    AOut.Error = file.errorString();
+                    return;
+                }
+                filled += static_cast<std::size_t>(got);
+                remaining -= got;
+                eof = remaining <= 0 || got == 0;
+            }
+            const char* p = buffer.get();
+            const char* end = p + filled;
+            for (;;) {
+                bool nonAscii = false;
+                const char* q = FindLineEnd(p, end, nonAscii);
+                if (q == end)
+                    break;
+                if (*q == '\r' && q + 1 == end && !eof)
+                    break; // a LF may follow in the next block
+                AOut.List.AddUtf8Bytes(p, static_cast<std::size_t>(q - p), nonAscii);
+                p = q + 1;
+                if (*q == '\r' && p < end && *p == '\n')
+                    ++p;
+            }
+            const auto left = static_cast<std::size_t>(end - p);
+            if (eof) {
+                if (left > 0)
+                    AOut.List.AddUtf8Bytes(p, left, true);
+                return;
+            }
+            std::memmove(buffer.get(), p, left);
+            filled = left;
+            if (filled == capacity) {
+                auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+                std::memcpy(bigger.get(), buffer.get(), filled);
+                buffer = std::move(bigger);
+                capacity *= 2;
+            }
+        }
+    } catch (const std::exception& e) {
+        AOut.Error = QString::fromLocal8Bit(e.what());
+    }
+}
+
+// Position just after the first LF at or after AFrom, or -1.
+qint64 NextLineStart(QFile& AFile, qint64 AFrom, qint64 ALimit)
+{
+    if (!AFile.seek(AFrom))
+        return -1;
+    char block[65536];
+    qint64 pos = AFrom;
+    while (pos < ALimit) {
+        const qint64 got = AFile.read(block, std::min<qint64>(sizeof block, ALimit - pos));
+        if (got <= 0)
+            return -1;
+        if (const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got)))
+            return pos + (static_cast<const char*>(lf) - block) + 1;
+        pos += got;
+    }
+    return -1;
+}
+
+void AddTextLines(TLogLineList& AList, QStringView AText)
+{
+    qsizetype start = 0;
+    const qsizetype n = AText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = AText[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        AList.AddLine(AText.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        AList.AddLine(AText.mid(start));
+}
+
+} // namespace
+
+std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError)
+{
+    auto fail = [&](const QString& AText) {
+        if (AError)
+            *AError = AText;
+        return std::unique_ptr<TLogLineList>();
+    };
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const qint64 size = file.size();
+    const QByteArray head = file.peek(4);
+    qint64 start = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        start = 3;
+    } else if (head.size() >= 2) {
+        const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(head);
+        if (enc && *enc != QStringConverter::Utf8) {
+            // Another Unicode encoding named by its byte-order mark: rare, decoded whole.
+            const QByteArray all = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return fail(file.errorString());
+            QStringDecoder decoder(*enc);
+            const QString text = decoder.decode(all);
+            auto list = std::make_unique<TLogLineList>();
+            AddTextLines(*list, text);
+            return list;
+        }
+    }
+
+    std::vector<qint64> bounds{start};
+    if (size - start >= ParallelLoadFrom) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        for (unsigned k = 1; k < threads; ++k) {
+            const qint64 approx = start + (size - start) * k / threads;
+            if (approx <= bounds.back())
+                continue;
+            const qint64 next = NextLineStart(file, approx, size);
+            if (next > bounds.back() && next < size)
+                bounds.push_back(next);
+        }
+    }
+    bounds.push_back(size);
+    file.close();
+
+    const std::size_t parts = bounds.size() - 1;
+    std::vector<TPartResult> results(parts);
+    if (parts == 1) {
+        LoadPart(FileName, bounds[0], bounds[1], results[0]);
+    } else {
+        std::vector<std::thread> workers;
+        workers.reserve(parts);
+        for (std::size_t i = 0; i < parts; ++i)
+            workers.emplace_back(LoadPart, std::cref(FileName), bounds[i], bounds[i + 1], std::ref(results[i]));
+        for (auto& w : workers)
+            w.join();
+    }
+    for (const auto& r : results)
+        if (!r.Error.isEmpty())
+            return fail(r.Error);
+    auto list = std::make_unique<TLogLineList>(std::move(results[0].List));
+    for (std::size_t i = 1; i < parts; ++i)
+        list->AppendMove(std::move(results[i].List));
+    return list;
+}
