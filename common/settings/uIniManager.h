@@ -27,8 +27,8 @@ struct TPlacementRect {
     std::int32_t Top = 0;
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
-    std::int32_t Width() const { return Right - Left; }
-    std::int32_t Height() const { return Bottom - Top; }
+    std::int64_t Width() const { return std::int64_t(Right) - Left; }
+    std::int64_t Height() const { return std::int64_t(Bottom) - Top; }
     bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
     bool operator==(const TPlacementRect &) const = default;
 };
@@ -67,7 +67,8 @@ public:
     // primary screen's work area, which centres the default window rectangles; pass
     // PrimaryWorkAreaSize() from WindowPlacement.h. Invalid = 1024 x 768.
     explicit TIniManager(const QString &AFolder = QString(), QSize AWorkAreaSize = QSize());
-    // Saves; a refused write is reported with qWarning (destructors must not throw).
+    // Saves (unless SetSaveOnDestroy(false)); a refused write is reported with qWarning,
+    // since destructors must not throw.
     ~TIniManager();
     TIniManager(const TIniManager &) = delete;
     TIniManager &operator=(const TIniManager &) = delete;
@@ -78,6 +79,7 @@ public:
     // Writes every key (and the history) into the file, keeping other tools' sections.
     // Atomic: the old file stays whole when the write fails. Throws EIniFileError.
     void Save();
+    void SetSaveOnDestroy(bool Value) { FSaveOnDestroy = Value; }
 
     // Paths; working one out creates the data folder (with parents) when it is missing.
     QString Folder() const { return FFolder; }
@@ -214,6 +216,7 @@ private:
 
     QString FFolder;
     QSize FWorkAreaSize;
+    bool FSaveOnDestroy = true;
 
     QString FADBPath;
     QStringList FAppNames;
