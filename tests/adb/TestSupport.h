@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TestHelpers.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <ostream>
+#include <functional>
+#include <thread>
+
+inline QString ChildWrite() { return QString::fromUtf8(ChildWritePath); }
+inline QString ChildArgs() { return QString::fromUtf8(ChildArgsPath); }
+inline QString ChildEndless() { return QString::fromUtf8(ChildEndlessPath); }
+inline QString ChildThreadtime() { return QString::fromUtf8(ChildThreadtimePath); }
+
+// Polls Condition every few milliseconds for at most TimeoutMs; true once it held.
+inline bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = 10000)
+{
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() > End)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class TScopedEnv {
+public:
+    TScopedEnv(const char *Name, const QByteArray *Value) : FName(Name), FHad(qEnvironmentVariableIsSet(Name)),
+                                                            FOld(qgetenv(Name))
+    {
+        if (Value != nullptr)
+            qputenv(Name, *Value);
+        else
+            qunsetenv(Name);
+    }
+    ~TScopedEnv()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TScopedEnv(const TScopedEnv &) = delete;
+    TScopedEnv &operator=(const TScopedEnv &) = delete;
+
+private:
+    const char *FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QStringList &List, std::ostream *Out)
+{
+    *Out << '{';
+    for (qsizetype I = 0; I < List.size(); ++I) {
+        *Out << (I ? ", " : "");
+        PrintTo(List[I], Out);
+    }
+    *Out << '}';
+}

@@ -1,0 +1,310 @@
+#include "TestSupport.h"
+#include "uCommonUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Runs child_write with the given operations (each quoted, so blanks stay inside).
+QString RunChild(const QStringList &Ops)
+{
+    QStringList Quoted;
+    for (const QString &Op : Ops)
+        Quoted << QuoteText(Op);
+    QString Output;
+    RunProgramCaptured(ChildWrite(), Quoted, Output);
+    return Output;
+}
+
+QString Text(const char *Utf8) { return QString::fromUtf8(Utf8); }
+
+}  // namespace
+
+TEST(SplitToList, FollowsTheSeparatorRules)
+{
+    struct TCase {
+        QString Text;
+        QChar Separator;
+        int MaxCount;
+        bool SkipEmpty;
+        QStringList Expected;
+    };
+    const TCase Cases[] = {
+        {u"a b c d e f g h"_qs, u' ', 6, true, {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f g h"_qs}},
+        {u"a b "_qs, u' ', -1, true, {u"a"_qs, u"b"_qs, QString()}},
+        {u"a  b"_qs, u' ', -1, true, {u"a"_qs, u"b"_qs}},
+        {u"a  b"_qs, u' ', -1, false, {u"a"_qs, QString(), u"b"_qs}},
+        {QString(), u' ', -1, false, {}},
+        {u"abc"_qs, u' ', -1, true, {u"abc"_qs}},
+        {u"a,,b,"_qs, u',', -1, false, {u"a"_qs, QString(), u"b"_qs, QString()}},
+        {u"a b c"_qs, u' ', 2, true, {u"a"_qs, u"b c"_qs}},
+        {u"t\x1Dp\x1D\x1Dm"_qs, QChar(0x1D), 6, true, {u"t"_qs, u"p"_qs, u"m"_qs}},
+        {u"12-31 05:01:22.123  1234  5678 I Tag: body  text"_qs, u' ', 6, true,
+         {u"12-31"_qs, u"05:01:22.123"_qs, u"1234"_qs, u"5678"_qs, u"I"_qs, u"Tag: body  text"_qs}},
+    };
+    for (const TCase &C : Cases) {
+        QStringList List{u"stale"_qs};
+        SplitToList(List, C.Text, C.Separator, C.MaxCount, C.SkipEmpty);
+        EXPECT_EQ(List, C.Expected) << C.Text.toStdString() << " max " << C.MaxCount;
+    }
+}
+
+TEST(CommandLine, QuoteTextAndSplittingFollowTheWindowsRules)
+{
+    EXPECT_EQ(QuoteText(u"/opt/Android Sdk/adb"_qs), u"\"/opt/Android Sdk/adb\""_qs);
+    EXPECT_EQ(QuoteText(u"say \"hi\""_qs), u"\"say \"\"hi\"\"\""_qs);
+
+    const std::pair<QString, QStringList> Cases[] = {
+        {u"a b  c"_qs, {u"a"_qs, u"b"_qs, u"c"_qs}},
+        {u"\"a b\" c"_qs, {u"a b"_qs, u"c"_qs}},
+        {u"\"x\"\"y\""_qs, {u"x\"y"_qs}},
+        {u"\"\""_qs, {QString()}},
+        {u"  \t "_qs, {}},
+        {u"ab\"c d\"e"_qs, {u"abc de"_qs}},
+        {u"-s serial logcat -v threadtime"_qs, {u"-s"_qs, u"serial"_qs, u"logcat"_qs, u"-v"_qs, u"threadtime"_qs}},
+    };
+    for (const auto &[Line, Expected] : Cases)
+        EXPECT_EQ(SplitCommandLine(Line), Expected) << Line.toStdString();
+
+    // Whatever QuoteText wraps comes back as exactly one argument.
+    for (const QString &T : {u"plain"_qs, u"with blank"_qs, u"quote\"inside"_qs, QString(), u"back\\slash\\"_qs,
+                             u"\"\""_qs})
+        EXPECT_EQ(SplitCommandLine(QuoteText(T)), QStringList{T}) << T.toStdString();
+}
+
+TEST(Folders, UserDataFolderFollowsXdgConfigHome)
+{
+    const QString Tail = u"/Brindlecott/androidQuillon"_qs;
+    {
+        const QByteArray Value = "/tmp/xdg-config";
+        TScopedEnv Env("XDG_CONFIG_HOME", &Value);
+        EXPECT_EQ(GetUserDataFolder(), u"/tmp/xdg-config"_qs + Tail);
+    }
+    {
+        TScopedEnv Env("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(GetUserDataFolder(), QDir::homePath() + u"/.config"_qs + Tail);
+    }
+    {
+        const QByteArray Value = "relative/dir";
+        TScopedEnv Env("XDG_CONFIG_HOME", &Value);
+        EXPECT_EQ(GetUserDataFolder(), QDir::homePath() + u"/.config"_qs + Tail);
+    }
+}
+
+TEST(Folders, ApplicationFolderAndVersion)
+{
+    const QString Exe = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(GetApplicationFolder(), QFileInfo(Exe).absolutePath());
+    EXPECT_EQ(GetVersionText(Exe, true), QStringLiteral(SUITE_VERSION_TEXT));
+    EXPECT_EQ(GetVersionText(Exe, false),
+              QString::number(SUITE_VERSION_MAJOR) + u'.' + QString::number(SUITE_VERSION_MINOR));
+    EXPECT_EQ(GetVersionText(Exe, true).count(u'.'), 3);
+    EXPECT_TRUE(GetVersionText(ChildWrite(), true).isEmpty());
+    EXPECT_TRUE(GetVersionText(u"/no/such/file"_qs, true).isEmpty());
+}
+
+TEST(RunCaptured, DeliversEveryByteWhole)
+{
+    struct TCase {
+        const char *Name;
+        QStringList Ops;
+        QString Expected;
+    };
+    const TCase Cases[] = {
+        {"no output", {}, QString()},
+        {"NUL bytes", {u"o:a\\0b"_qs}, QStringView(u"a\0b", 3).toString()},
+        {"invalid UTF-8", {u"o:a\\xffb\\xc3"_qs}, u"a\uFFFDb\uFFFD"_qs},
+        {"character split across writes", {u"o:\\xe3\\x81"_qs, u"s:60"_qs, u"o:\\x82z"_qs}, Text("\xe3\x81\x82z")},
+        {"line ends alone after a pause", {u"o:x"_qs, u"s:150"_qs, u"o:\\r\\n\\r\\n  "_qs}, u"x\r\n\r\n  "_qs},
+        {"whitespace only", {u"o: \\n\\n"_qs}, u" \n\n"_qs},
+        {"no final line end", {u"o:one\\ntwo"_qs}, u"one\ntwo"_qs},
+        {"standard error merged in order", {u"o:out1\\n"_qs, u"e:err\\n"_qs, u"o:out2\\n"_qs}, u"out1\nerr\nout2\n"_qs},
+        {"failing exit code", {u"o:partial"_qs, u"x:3"_qs}, u"partial"_qs},
+    };
+    for (const TCase &C : Cases)
+        EXPECT_EQ(RunChild(C.Ops), C.Expected) << C.Name;
+}
+
+TEST(RunCaptured, LinesOfSeveralMegabytes)
+{
+    const QString Output = RunChild({u"r:3000000:ab"_qs, u"o:\\n"_qs, u"r:1000000:cd"_qs});
+    ASSERT_EQ(Output.size(), 8000001);
+    EXPECT_EQ(Output.count(u'\n'), 1);
+    EXPECT_EQ(Output.left(6), u"ababab"_qs);
+    EXPECT_EQ(Output.mid(5999998, 5), u"ab\ncd"_qs);
+    EXPECT_EQ(Output.count(u"cd"_qs), 1000000);
+}
+
+TEST(RunCaptured, ProgramThatCannotStartGivesNothing)
+{
+    QString Output = u"stale"_qs;
+    RunProgramCaptured(u"/no/such/program"_qs, {u"x"_qs}, Output);
+    EXPECT_TRUE(Output.isEmpty());
+    RunCaptured(QString(), QString(), false, Output);
+    EXPECT_TRUE(Output.isEmpty());
+}
+
+TEST(RunCaptured, ParametersAreSplitWithoutAShell)
+{
+    QString Output;
+    RunCaptured(ChildArgs(), u"a \"b c\" \"d\"\"e\" $HOME;x |y"_qs, false, Output);
+    EXPECT_EQ(Output, u"[a]\n[b c]\n[d\"e]\n[$HOME;x]\n[|y]\n"_qs);
+    RunProgramCaptured(ChildArgs(), {u"x y"_qs, QuoteText(u"/path with/blank"_qs)}, Output);
+    EXPECT_EQ(Output, u"[x]\n[y]\n[/path with/blank]\n"_qs);
+}
+
+TEST(RunCaptured, OnOutputGetsTheTextInsteadOfOutput)
+{
+    QString Collected;
+    int Calls = 0;
+    QString Output;
+    const QStringList Ops{QuoteText(u"o:first\\n"_qs), QuoteText(u"s:120"_qs), QuoteText(u"o:\\xc3"_qs),
+                          QuoteText(u"s:120"_qs), QuoteText(u"o:\\xa9nd"_qs)};
+    RunCaptured(ChildWrite(), Ops.join(u' '), false, Output, [&](const QString &Chunk) {
+        Collected += Chunk;
+        ++Calls;
+    });
+    EXPECT_TRUE(Output.isEmpty());
+    EXPECT_EQ(Collected, Text("first\n\xc3\xa9nd"));
+    EXPECT_GE(Calls, 2);
+}
+
+TEST(RunCaptured, ProcessMessagesRunsTheEventLoopWhileWaiting)
+{
+    bool TimerRan = false;
+    QTimer::singleShot(20, [&] { TimerRan = true; });
+    QString Output;
+    RunCaptured(ChildWrite(), QuoteText(u"s:250"_qs) + u' ' + QuoteText(u"o:done"_qs), false, Output, {}, true);
+    EXPECT_TRUE(TimerRan);
+    EXPECT_EQ(Output, u"done"_qs);
+}
+
+TEST(RunCaptured, CancelReturnsSoonAndTheChildRunsOnUnblocked)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Marker = Dir.filePath(u"finished"_qs);
+    // 16 MB is far more than a pipe holds: the child finishes only if someone keeps reading.
+    const QStringList Ops{u"o:started\\n"_qs, u"s:200"_qs, u"r:262144:"_qs + QString(64, u'x') + u"\\n"_qs,
+                          u"t:"_qs + Marker};
+    QString Output;
+    std::atomic<bool> Returned{false};
+    std::thread Runner([&] {
+        Output = RunChild(Ops);
+        Returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QElapsedTimer Timer;
+    Timer.start();
+    CancelCapturedRuns();
+    EXPECT_TRUE(CaptureCancelled.load());
+    ASSERT_TRUE(WaitUntil([&] { return Returned.load(); }, 5000));
+    const qint64 Elapsed = Timer.elapsed();
+    Runner.join();
+    EXPECT_LT(Elapsed, 1000);  // one check interval is 100 ms; the bound only catches a hang
+    EXPECT_TRUE(Output.startsWith(u"started\n"_qs));
+    EXPECT_FALSE(QFile::exists(Marker));
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }, 20000)) << "the cancelled child blocked";
+
+    // A run started after the cancel is not affected by it.
+    EXPECT_EQ(RunChild({u"s:150"_qs, u"o:after"_qs}), u"after"_qs);
+}
+
+TEST(RunCaptured, ARunStartingDoesNotUndoACancelOfAnother)
+{
+    QString Output;
+    std::atomic<bool> Returned{false};
+    std::thread Long([&] {
+        Output = RunChild({u"o:long"_qs, u"s:30000"_qs});
+        Returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CancelCapturedRuns();
+    EXPECT_EQ(RunChild({u"o:short"_qs}), u"short"_qs);  // lowers the flag, as every run does
+    EXPECT_TRUE(WaitUntil([&] { return Returned.load(); }, 5000));
+    Long.join();
+    EXPECT_EQ(Output, u"long"_qs);
+}
+
+TEST(StartBatchFile, RunsTheShellScriptBesideTheBatchName)
+{
+    TScopedEnv NoDisplay("DISPLAY", nullptr);
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"sdk/tools"_qs));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"sdk/platform-tools"_qs));
+    const QString Script = Dir.filePath(u"sdk/tools/monitor"_qs);
+    const QString Marker = Dir.filePath(u"ran"_qs);
+    {
+        QFile F(Script);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("#!/bin/sh\ntouch \"" + QFile::encodeName(Marker) + "\"\n");
+    }  // no execute bit: it still runs under sh
+    const QString Adb = Dir.filePath(u"sdk/platform-tools/adb"_qs);
+    EXPECT_EQ(ResolveBatchFileRelative(u"..\\tools\\monitor.bat"_qs, Adb), Script + u".bat"_qs);
+
+    QElapsedTimer Timer;
+    Timer.start();
+    StartBatchFileRelative(u"..\\tools\\monitor.bat"_qs, Adb);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }, 5000));
+    EXPECT_LT(Timer.elapsed(), 9000) << "the wait should end when the script ends";
+
+    Timer.restart();
+    StartBatchFile(Dir.filePath(u"sdk/tools/missing.bat"_qs));
+    EXPECT_LT(Timer.elapsed(), 1000);
+}
+
+TEST(Consoles, TerminalIsStartedWithTitleAndCommand)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Terminal = Dir.filePath(u"fake-term"_qs);
+    const QString ArgsFile = Dir.filePath(u"args.txt"_qs);
+    {
+        QFile F(Terminal);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("#!/bin/sh\nprintf '[%s]\\n' \"$@\" > \"" + QFile::encodeName(ArgsFile) + ".tmp\"\nmv \"" +
+                QFile::encodeName(ArgsFile) + ".tmp\" \"" + QFile::encodeName(ArgsFile) + "\"\n");
+        F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray Value = QFile::encodeName(Terminal);
+    TScopedEnv Env("TERMINAL", &Value);
+    EXPECT_EQ(FindTerminalEmulator(), Terminal);
+    EXPECT_EQ(GetNativeCmdPath(), Terminal);
+
+    TConsoleProcessInfo Info;
+    EXPECT_FALSE(CreateConsoleProcess(TConsoleStartup{}, QString(), Info));
+    StartInNewConsole(QuoteText(u"/sdk dir/adb"_qs) + u" -s SER1 shell"_qs);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(ArgsFile); }, 5000));
+    QFile F(ArgsFile);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(F.readAll()), u"[-T]\n[adb shell]\n[-e]\n[/sdk dir/adb]\n[-s]\n[SER1]\n[shell]\n"_qs);
+
+    const QStringList Command{u"adb"_qs, u"shell"_qs};
+    EXPECT_EQ(TerminalCommand(u"/usr/bin/gnome-terminal"_qs, u"adb shell"_qs, Command),
+              (QStringList{u"--title=adb shell"_qs, u"--"_qs, u"adb"_qs, u"shell"_qs}));
+    EXPECT_EQ(TerminalCommand(u"xfce4-terminal"_qs, u"adb shell"_qs, Command),
+              (QStringList{u"--title=adb shell"_qs, u"-x"_qs, u"adb"_qs, u"shell"_qs}));
+    EXPECT_EQ(TerminalCommand(u"konsole"_qs, u"adb shell"_qs, {}), QStringList{});
+}
+
+TEST(Windows, NoDisplayGivesAnEmptyList)
+{
+    TScopedEnv NoDisplay("DISPLAY", nullptr);
+    TEnumWindowList List;
+    List.push_back(std::make_unique<TEnumWindow>());
+    EnumerateWindows(List);
+    EXPECT_TRUE(List.empty());
+    QString ClassName = u"x"_qs, Caption = u"y"_qs;
+    GetWindowNames(1, ClassName, Caption, true, true);
+    EXPECT_TRUE(ClassName.isEmpty() && Caption.isEmpty());
+}
