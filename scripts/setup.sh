@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpcre2-dev
+  libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   adb aapt android-framework-res
   fonts-ipafont-gothic
