@@ -1,16 +1,26 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "ApplicationIdle.h"
+#include "WindowPlacement.h"
+#include "uIniManager.h"
+#include "uMain.h"
 
-int main(int argc, char *argv[])
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillon"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillon"));
-    auto *label = new QLabel(QStringLiteral("Quillon: the device log viewer is on its way."), &window);
-    window.setCentralWidget(label);
-    window.resize(640, 400);
-    window.show();
-    return QApplication::exec();
+    QApplication App(argc, argv);
+    // Settings and the idle multiplexer exist before any window and outlive them all;
+    // the settings file is written when the scope ends, after the message loop.
+    TIniManagerScope Settings(QString(), PrimaryWorkAreaSize());
+    ApplicationIdle();
+
+    QApplication::setApplicationName(QStringLiteral("android quillon"));
+    QApplication::setApplicationDisplayName(QStringLiteral("android quillon"));
+
+    int Result = 0;
+    {
+        TfrmMain frmMain;
+        frmMain.show();
+        Result = QApplication::exec();
+    }
+    return Result;
 }

@@ -1,0 +1,70 @@
+// Pictures of the window for a person to look at; written only when QUILLON_SCREENSHOT_DIR is set.
+#include "quillon_fixture.h"
+
+#include <QPalette>
+#include <QPixmap>
+#include <QStyleFactory>
+
+using namespace quillon_test;
+
+namespace {
+
+QString ShotDir()
+{
+    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
+}
+
+void Save(QWidget& AWidget, const QString& AName)
+{
+    const QString Path = QDir(ShotDir()).filePath(AName);
+    EXPECT_TRUE(AWidget.grab().save(Path)) << Path.toStdString();
+}
+
+QPalette DarkPalette()
+{
+    QPalette P;
+    P.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    P.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    P.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    P.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    P.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+    P.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    P.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
+    P.setColor(QPalette::Highlight, QColor(0x3d, 0x5a, 0x80));
+    P.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    return P;
+}
+
+} // namespace
+
+class QuillonScreenshots : public QuillonWindowTest {};
+
+TEST_F(QuillonScreenshots, IdleSessionAndDark)
+{
+    if (ShotDir().isEmpty())
+        GTEST_SKIP() << "set QUILLON_SCREENSHOT_DIR to write the pictures";
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    WriteLog(5000, [](int i) {
+        static const char Levels[] = "VDIWEF";
+        return ThreadtimeLine(i, Levels[i % 6], i % 5 == 0 ? QStringLiteral("ActivityManager") : QStringLiteral("TestApp"));
+    });
+    TfrmMain& W = OpenWindow();
+    W.resize(1000, 700);
+    W.show();
+    Pump(200);
+    Save(W, QStringLiteral("quillon-idle.png"));
+
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 5000; }));
+    W.edtHighlightText->setText(QStringLiteral("ActivityManager"));
+    W.cmbbxAppName->setText(QStringLiteral("pending text"));
+    W.edtPID->setText(QStringLiteral("1003"));
+    Pump(100);
+    Save(W, QStringLiteral("quillon-session.png"));
+
+    QApplication::setPalette(DarkPalette());
+    W.StyleChanged(-1);
+    Pump(100);
+    Save(W, QStringLiteral("quillon-dark.png"));
+    QApplication::setPalette(QPalette());
+}
