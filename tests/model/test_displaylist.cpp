@@ -1,0 +1,270 @@
+#include "uDisplayLogLineList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+struct TFixture
+{
+    TLogFilter Filter;
+    TDisplayLogLineList List{&Filter};
+    int Notified = 0;
+
+    TFixture()
+    {
+        Filter.SetLevel(TLogLevelSet::All());
+        Filter.SetUseAppName(true);
+        Filter.SetUseBodyName(true);
+        List.SetOnChangeDisplayLog([this](TDisplayLogLineList& ASender) {
+            EXPECT_EQ(&ASender, &List);
+            ++Notified;
+        });
+    }
+    void Add(const char* ALine) { List.Add(TLogLine::CreateFromUtf8(ALine)); }
+};
+
+QByteArray ReadAll(const QString& APath)
+{
+    QFile f(APath);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(DisplayLogLineList, IncrementalUpdatesAndNotifications)
+{
+    TFixture t;
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.Notified, 0) << "empty list: no notification";
+
+    t.Add("01-15 10:20:30.123 1 2 I Tag: one");
+    EXPECT_EQ(t.List.LogCount(), 1);
+    EXPECT_EQ(t.List.DisplayLogCount(), 0) << "not displayed before the update";
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.Notified, 1);
+    EXPECT_EQ(t.List.DisplayLogCount(), 1);
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.Notified, 1) << "nothing new: no notification";
+
+    t.Filter.SetFilter(QStringLiteral("two"));
+    t.Add("01-15 10:20:30.123 1 2 I Tag: other");
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.Notified, 2) << "notifies although nothing passed";
+    EXPECT_EQ(t.List.DisplayLogCount(), 1) << "the settings change affects only records tested afterwards";
+
+    t.Add("01-15 10:20:30.123 1 2 I Tag: two");
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.List.DisplayLogCount(), 2);
+    EXPECT_EQ(t.List.GetIndexByRowIndex(RowIndex(1)), RecordIndex(2));
+    EXPECT_EQ(t.List.NextDisplayLogLineNumber(), 3);
+
+    t.List.ClearDisplayLog();
+    EXPECT_EQ(t.Notified, 4);
+    EXPECT_EQ(t.List.DisplayLogCount(), 0);
+    EXPECT_EQ(t.List.LogCount(), 3);
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.List.DisplayLogCount(), 1) << "re-filter tests every record against the new settings";
+    EXPECT_EQ(t.List.GetIndexByRowIndex(RowIndex(0)), RecordIndex(2));
+
+    t.List.ClearLog();
+    EXPECT_EQ(t.Notified, 6);
+    EXPECT_EQ(t.List.LogCount(), 0);
+    t.List.ClearDisplayLog();
+    EXPECT_EQ(t.Notified, 7) << "clearing an empty list still notifies";
+}
+
+TEST(DisplayLogLineList, OutOfRangeRowsAndIndices)
+{
+    TFixture t;
+    t.Add("01-15 10:20:30.123 1 2 I Tag: one");
+    t.List.UpdateDisplayLog();
+    EXPECT_EQ(t.List.GetIndexByRowIndex(RowIndex(-1)), NoRecord);
+    EXPECT_EQ(t.List.GetIndexByRowIndex(RowIndex(1)), NoRecord);
+    const TLogLine placeholder = t.List.GetLogLineByRowIndex(RowIndex(1));
+    EXPECT_EQ(placeholder.Time(), u"----- --:--:--.---");
+    EXPECT_EQ(placeholder.PId(), u"?");
+    EXPECT_EQ(placeholder.Level(), u"?");
+    EXPECT_EQ(placeholder.App(), u"?");
+    EXPECT_TRUE(placeholder.Body().isEmpty() && placeholder.Line().isEmpty());
+    EXPECT_EQ(t.List.FieldView(RowIndex(5), TLogField::TId), "?");
+    EXPECT_EQ(t.List.GetLogLineByIndex(RecordIndex(7)).Level(), u" ");
+    EXPECT_EQ(t.List.GetLogLineByRowIndex(RowIndex(0)).Body(), u"one");
+    EXPECT_EQ(t.List.FieldText(RowIndex(0), TLogField::App), u"Tag");
+    EXPECT_EQ(t.List.LevelAt(RowIndex(0)), TLogLevel::Info);
+}
+
+TEST(DisplayLogLineList, AddRangeAppendsAfterExisting)
+{
+    TFixture t;
+    t.Add("first");
+    TLogLineList more;
+    more.AddUtf8("01-15 10:20:30.123 1 2 W A: x");
+    more.AddUtf8("second");
+    t.List.AddRange(more);
+    EXPECT_EQ(more.Count(), 2) << "the caller keeps its list";
+    TLogLineList moved;
+    moved.AddUtf8("third");
+    t.List.AddRange(std::move(moved));
+    t.List.UpdateDisplayLog();
+    ASSERT_EQ(t.List.DisplayLogCount(), 4);
+    EXPECT_EQ(t.List.FieldView(RowIndex(1), TLogField::App), "A");
+    EXPECT_EQ(t.List.FieldView(RowIndex(3), TLogField::Body), "third");
+}
+
+TEST(DisplayLogLineList, ParallelUpdateEqualsSequential)
+{
+    TLogFilter filter;
+    filter.SetLevel({TLogLevel::Info, TLogLevel::Warn, TLogLevel::None});
+    filter.SetUseAppName(true);
+    filter.SetUseBodyName(true);
+    filter.SetFilter(QStringLiteral("+alpha +beta -gamma"));
+    TDisplayLogLineList seq(&filter), par(&filter);
+    seq.SetMaxThreads(1);
+    par.SetMaxThreads(4);
+    const char* words[] = {"alpha", "beta", "gamma", "delta"};
+    const char levels[] = "VDIWEF";
+    QStringList batch;
+    for (int i = 0; i < 400000; ++i)
+        batch.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
+                         .arg(i % 50).arg(i % 7).arg(QChar::fromLatin1(levels[i % 6])).arg(i % 13)
+                         .arg(QString::fromLatin1(words[i % 4])).arg(QString::fromLatin1(words[(i / 4) % 4])));
+    seq.AddLines(batch);
+    par.AddLines(batch);
+    seq.UpdateDisplayLog();
+    par.UpdateDisplayLog();
+    ASSERT_GT(seq.DisplayLogCount(), 0);
+    ASSERT_EQ(seq.DisplayLogCount(), par.DisplayLogCount());
+    for (std::int32_t r = 0; r < seq.DisplayLogCount(); ++r)
+        ASSERT_EQ(seq.GetIndexByRowIndex(RowIndex(r)), par.GetIndexByRowIndex(RowIndex(r)));
+}
+
+TEST(DisplayLogLineList, FindText)
+{
+    TFixture t;
+    t.Add("01-15 10:20:30.123 1 2 I ActivityManager: Start proc");
+    t.Add("--------- beginning of main");
+    t.Add("01-15 10:20:31.000 3 4 W Other: needle here");
+    t.Add("01-15 10:20:32.000 5 6 E Third: NEEDLE again");
+    t.List.UpdateDisplayLog();
+    const auto down = TSearchDirection::Down;
+    const auto up = TSearchDirection::Up;
+    EXPECT_EQ(t.List.FindText(u"needle", false, RowIndex(0), down), RowIndex(2));
+    EXPECT_EQ(t.List.FindText(u"needle", false, RowIndex(3), down), RowIndex(3)) << "the start row is tested";
+    EXPECT_EQ(t.List.FindText(u"needle", true, RowIndex(3), down), NoRow);
+    EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(3), up), RowIndex(0));
+    EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(4), down), NoRow) << "no wrap-around";
+    EXPECT_EQ(t.List.FindText(u"--:--", true, RowIndex(0), down), RowIndex(1));
+    EXPECT_EQ(t.List.FindText(u"", false, RowIndex(0), down), NoRow);
+    EXPECT_EQ(t.List.FindText(u"Manager: Start", false, RowIndex(0), down), NoRow) << "not across fields";
+    EXPECT_EQ(t.List.FindText(u"needle", false, RowIndex(-1), down), NoRow);
+}
+
+TEST(DisplayLogLineList, SaveFormatsByExtension)
+{
+    QTemporaryDir dir;
+    TFixture t;
+    t.Add("01-15 10:20:30.123  1234  5678 I ActivityManager: Start \"x\"");
+    t.Add("--------- beginning of main");
+    t.Add("01-15 10:20:31.000 3 4 V Hidden: not shown");
+    t.Filter.SetLevel({TLogLevel::Info, TLogLevel::None});
+    t.List.UpdateDisplayLog();
+
+    const QByteArray original = "01-15 10:20:30.123  1234  5678 I ActivityManager: Start \"x\"\r\n--------- beginning of main\r\n";
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"a.log", original},
+        {"a.dat", original},
+        {"noext", original},
+        {"dir.csv/../b", original},
+        {"A.CsV", "\"01-15 10:20:30.123\",1234,5678,I,ActivityManager,\"Start \"\"x\"\"\"\r\n"
+                  "\"----- --:--:--.---\",?,?,?,?,\"--------- beginning of main\"\r\n"},
+        {"a.tsv", "01-15 10:20:30.123\t1234\t5678\tI\tActivityManager\tStart \"x\"\r\n"
+                  "----- --:--:--.---\t?\t?\t?\t?\t--------- beginning of main\r\n"},
+        {"a.txt", "01-15 10:20:30.123 1234 5678 I ActivityManager Start \"x\"\r\n"
+                  "----- --:--:--.--- ? ? ? ? --------- beginning of main\r\n"},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dir.csv")));
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.Name));
+        QString error;
+        ASSERT_TRUE(t.List.SaveToFile(path, &error)) << c.Name << error.toStdString();
+        EXPECT_EQ(ReadAll(path), c.Bytes) << c.Name;
+    }
+    // Saved originals load back into the same records.
+    auto back = TLogLineList::LoadFromLogFile(dir.filePath(QStringLiteral("a.log")));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_EQ(back->FieldView(RecordIndex(0), TLogField::Body), "Start \"x\"");
+
+    t.Filter.SetLevel({});
+    t.List.ClearDisplayLog();
+    t.List.UpdateDisplayLog();
+    const QString empty = dir.filePath(QStringLiteral("empty.log"));
+    ASSERT_TRUE(t.List.SaveToFile(empty));
+    EXPECT_TRUE(QFileInfo::exists(empty));
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
+TEST(DisplayLogLineList, NonAsciiSavedAsUtf8WithoutBom)
+{
+    QTemporaryDir dir;
+    TFixture t;
+    t.List.AddLine(QStringLiteral("01-15 10:20:30.123 1 2 I T\u00E9: \u65E5\u672C"));
+    t.List.UpdateDisplayLog();
+    const QString path = dir.filePath(QStringLiteral("u.tsv"));
+    ASSERT_TRUE(t.List.SaveToFile(path));
+    EXPECT_EQ(ReadAll(path), QByteArray("01-15 10:20:30.123\t1\t2\tI\tT\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC\r\n"));
+}
+
+TEST(DisplayLogLineList, FailedSaveKeepsExistingFileAndReportsError)
+{
+    QTemporaryDir dir;
+    TFixture t;
+    t.Add("new content");
+    t.List.UpdateDisplayLog();
+    QString error;
+    EXPECT_FALSE(t.List.SaveToFile(dir.filePath(QStringLiteral("missing/dir/x.log")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+#if defined(Q_OS_UNIX)
+    // A write that fails half-way (file size limit): the old file stays as it was.
+    const QString target = dir.filePath(QStringLiteral("keep.log"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    const std::string row(1000, 'r');
+    for (int i = 0; i < 10000; ++i)
+        t.List.AddUtf8(row);
+    t.List.UpdateDisplayLog();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    error.clear();
+    const bool saved10MB = t.List.SaveToFile(target, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved10MB);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.log")}) << "no temporary file left";
+#endif
+}
