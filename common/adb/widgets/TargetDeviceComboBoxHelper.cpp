@@ -138,10 +138,12 @@ void TTargetDeviceComboBoxHelper::ReloadDeviceList(QComboBox *ACombo, const QStr
             SelectDevice(combo, ASelectedDeviceId, devices);
         combo->setUpdatesEnabled(true);
         combo->update();
-        combo->setFocus();
         for (const QPointer<QWidget> &w : controls)
             if (w)
                 w->setEnabled(true);
+        // After the enabling: the combo box is usually one of the controls, and a disabled
+        // widget cannot take the focus.
+        combo->setFocus();
         if (indicator) {
             indicator->setEnabled(false);
             indicator->hide();
