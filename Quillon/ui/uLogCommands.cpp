@@ -218,7 +218,6 @@ struct TLogCommands::TLoadJob
     QString FileName;
     TLoadDone Done;
     std::shared_ptr<TNotifier> Notify;
-    QString NotifyMessage;
     std::shared_ptr<std::atomic<bool>> Cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::unique_ptr<TLogLineList>> Result = std::make_shared<std::unique_ptr<TLogLineList>>();
 };
@@ -406,9 +405,8 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
     FLoading = std::make_unique<TLoadJob>();
     FLoading->FileName = AFileName;
     FLoading->Done = std::move(ADone);
-    FLoading->NotifyMessage = kLoadingFormat.arg(0);
     if (FWindow)
-        FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), FLoading->NotifyMessage);
+        FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), kLoadingFormat.arg(0));
 
     QPointer<TLogCommands> guard(this);
     std::thread([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result] {
@@ -442,15 +440,10 @@ void TLogCommands::ShowLoadProgress(int APercent)
 {
     if (!FLoading || !FLoading->Notify || FLoading->Notify->Overlay() == nullptr)
         return;
-    // The overlay offers no way to change its text: find the label that shows it.
+    // The overlay offers no way to change its text: set its message label.
     const QString message = kLoadingFormat.arg(APercent);
-    for (QLabel* label : FLoading->Notify->Overlay()->findChildren<QLabel*>()) {
-        if (label->text() == FLoading->NotifyMessage) {
-            label->setText(message);
-            break;
-        }
-    }
-    FLoading->NotifyMessage = message;
+    if (auto* label = FLoading->Notify->Overlay()->findChild<QLabel*>(QStringLiteral("NotifierMessage")))
+        label->setText(message);
 }
 
 void TLogCommands::FinishLoading(bool AOk, const QString& AError)

@@ -148,7 +148,9 @@ bool TProcessForm::HasCurrentCell() const
 void TProcessForm::StartReloading()
 {
     const int reloadId = ++FLastReloadId;
-    FNotify[reloadId] = CreateNotifier(this, kPleaseWait, kExecutingAdb);
+    // Made before it is stored: making it runs pending events, a finishing reload among them.
+    std::shared_ptr<TNotifier> notify = CreateNotifier(this, kPleaseWait, kExecutingAdb);
+    FNotify[reloadId] = std::move(notify);
 
     TAdbRunner run = FAdbRunner;
     if (!run) {
