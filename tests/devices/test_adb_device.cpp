@@ -1,6 +1,7 @@
 #include "uADBDevice.h"
 
 #include "FakeAdbFixture.h"
+#include "uCommonUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,28 @@ TEST(DeviceLoaderExist, ComparesSerialsExactly)
     for (const QString &call : adb.Calls())
         EXPECT_EQ(call, QStringLiteral("devices"));
     EXPECT_FALSE(TADBDeviceLoader::Exist(adb.FilePath(QStringLiteral("missing")), QStringLiteral("emulator-5554")));
+}
+
+} // namespace
+
+namespace {
+
+// Debian's adb with a server on a port of its own: no device is attached there.
+TEST(DeviceLoaderRealAdb, NoDevicesOnAPrivateServer)
+{
+    const QString adb = QStringLiteral("/usr/bin/adb");
+    if (!QFileInfo(adb).isExecutable())
+        GTEST_SKIP() << "no adb installed";
+    const quint16 port = FreeLocalPort();
+    ASSERT_NE(port, 0);
+    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
+    const TADBDeviceArray devices = TADBDeviceLoader::Start(adb);
+    const bool exists = TADBDeviceLoader::Exist(adb, QStringLiteral("emulator-5554"));
+    QString output;
+    RunProgramCaptured(adb, {QStringLiteral("kill-server")}, output);
+    qunsetenv("ANDROID_ADB_SERVER_PORT");
+    EXPECT_TRUE(devices.isEmpty());
+    EXPECT_FALSE(exists);
 }
 
 } // namespace
