@@ -16,15 +16,19 @@ struct TColumnSpec
     const char16_t* Header;
     int Width;
     Qt::Alignment Alignment;
+    // A typical value the initial width must show whole in the grid's font (may be empty).
+    const char16_t* WidestValue;
 };
 constexpr std::array<TColumnSpec, LogGridColumnCount> kColumns{{
-    {u"Time", 120, Qt::AlignLeading},
-    {u"PID", 40, Qt::AlignHCenter},
-    {u"TID", 40, Qt::AlignHCenter},
-    {u"Level", 40, Qt::AlignHCenter},
-    {u"AppName", 100, Qt::AlignLeading},
-    {u"Body", 380, Qt::AlignLeading},
+    {u"Time", 120, Qt::AlignLeading, u"00-00 00:00:00.000"},
+    {u"PID", 40, Qt::AlignHCenter, u"00000"},
+    {u"TID", 40, Qt::AlignHCenter, u"00000"},
+    {u"Level", 40, Qt::AlignHCenter, u""},
+    {u"AppName", 100, Qt::AlignLeading, u""},
+    {u"Body", 380, Qt::AlignLeading, u""},
 }};
+// Cell margins plus a little air around a measured value.
+constexpr int kMeasuredValueExtra = 8;
 
 // Room the Body fitting leaves at the right edge.
 constexpr int kBodyFitSlack = 8;
@@ -45,8 +49,12 @@ TLogField FieldOfColumn(int AColumn)
 TLogGrid::TLogGrid(QWidget* AOwner)
     : TMultiRowSelectGrid(AOwner)
 {
-    for (const auto& column : kColumns)
-        AddColumn(QString::fromUtf16(column.Header), column.Width, column.Alignment);
+    // Fonts wider than the one the widths were chosen for would cut times and ids.
+    const QFontMetrics fm(font());
+    for (const auto& column : kColumns) {
+        const int measured = fm.horizontalAdvance(QString::fromUtf16(column.WidestValue)) + kMeasuredValueExtra;
+        AddColumn(QString::fromUtf16(column.Header), std::max(column.Width, measured), column.Alignment);
+    }
     const qreal size = font().pointSizeF();
     FDefaultFontSize = size > 0 ? static_cast<float>(size) : kFallbackFontSize;
     FFontSize = FDefaultFontSize;

@@ -55,7 +55,9 @@ TMultiRowSelectGrid::TMultiRowSelectGrid(QWidget* AOwner)
     FHeader->setFocusPolicy(Qt::NoFocus);
 
     connect(FHeader, &QHeaderView::sectionClicked, this, &TMultiRowSelectGrid::headerClicked);
-    connect(FHeader, &QHeaderView::sectionResized, this, [this] {
+    connect(FHeader, &QHeaderView::sectionResized, this, [this](int ALogical, int /*AOld*/, int ANew) {
+        if (ANew > 0 && ALogical >= 0 && ALogical < ColumnCount())
+            FColumnWidths[static_cast<std::size_t>(ALogical)] = ANew;
         UpdateScrollBars();
         viewport()->update();
     });
@@ -136,24 +138,30 @@ int TMultiRowSelectGrid::AddColumn(const QString& AHeader, int AWidth, Qt::Align
 {
     const int column = ColumnCount();
     FColumnAlignments.push_back(AAlignment);
+    FColumnWidths.push_back(std::max(AWidth, kMinSectionSize));
     FHeaderModel->setColumnCount(column + 1);
     FHeaderModel->setHeaderData(column, Qt::Horizontal, AHeader, Qt::DisplayRole);
     FHeaderModel->setHeaderData(column, Qt::Horizontal, QVariant::fromValue(int(AAlignment | Qt::AlignVCenter)),
                                 Qt::TextAlignmentRole);
-    FHeader->resizeSection(column, AWidth);
+    FHeader->resizeSection(column, FColumnWidths.back());
     UpdateScrollBars();
     return column;
 }
 
 int TMultiRowSelectGrid::ColumnWidth(int AColumn) const
 {
-    return FHeader->sectionSize(AColumn);
+    if (AColumn < 0 || AColumn >= ColumnCount())
+        return 0;
+    return FColumnWidths[static_cast<std::size_t>(AColumn)];
 }
 
 void TMultiRowSelectGrid::SetColumnWidth(int AColumn, int AWidth)
 {
-    if (AColumn >= 0 && AColumn < ColumnCount())
-        FHeader->resizeSection(AColumn, std::max(AWidth, kMinSectionSize));
+    if (AColumn < 0 || AColumn >= ColumnCount())
+        return;
+    AWidth = std::max(AWidth, kMinSectionSize);
+    FColumnWidths[static_cast<std::size_t>(AColumn)] = AWidth;
+    FHeader->resizeSection(AColumn, AWidth);
 }
 
 bool TMultiRowSelectGrid::IsColumnVisible(int AColumn) const

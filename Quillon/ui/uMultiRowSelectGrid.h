@@ -146,6 +146,8 @@ private:
     QStandardItemModel* FHeaderModel = nullptr;
     QHeaderView* FHeader = nullptr;
     std::vector<Qt::Alignment> FColumnAlignments;
+    // The header reports 0 for a hidden section; this keeps the width it comes back with.
+    std::vector<int> FColumnWidths;
     QPointer<QMenu> FPopupMenu;
     std::int32_t FRowCount = 0;
     RowIndex FCurrentRow;

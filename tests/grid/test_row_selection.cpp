@@ -1,3 +1,4 @@
+#include "RowsText.h"
 #include "uRowSelection.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +8,6 @@
 #include <vector>
 
 namespace {
-
-// Rows as compact text: "4-10,12"; "" when empty.
-std::string RowsText(const std::vector<RowIndex>& ARows)
-{
-    std::string out;
-    for (std::size_t i = 0; i < ARows.size();) {
-        std::size_t j = i;
-        while (j + 1 < ARows.size() && ARows[j + 1].Value == ARows[j].Value + 1)
-            ++j;
-        if (!out.empty())
-            out += ',';
-        out += std::to_string(ARows[i].Value);
-        if (j > i)
-            out += '-' + std::to_string(ARows[j].Value);
-        i = j + 1;
-    }
-    return out;
-}
 
 // Runs a script of words: "sel R" (plain click), "shift R", "ctrl R", "alt R",
 // "count N" (SetRowCount), "rows R R ... ;" (SetRows), "all N" (every row of N).
