@@ -10,8 +10,10 @@
 #include "uGridHelper.h"
 #include "uIniManager.h"
 #include "uLogFilter.h"
+#include "uLogCommands.h"
 #include "uLogGrid.h"
 #include "uMemo.h"
+#include "uProcessForm.h"
 #include "uQueryADBDialog.h"
 
 #include <QAbstractEventDispatcher>
@@ -221,7 +223,7 @@ void TfrmMain::BuildMenus()
     ActionEditCopy = MakeAction(this, "ActionEditCopy", QStringLiteral("&Copy"));
     ActionEditCopyAs = MakeAction(this, "ActionEditCopyAs", QStringLiteral("&Copy as..."));
     ActionSelectAll = MakeAction(this, "ActionSelectAll", QStringLiteral("Select &All"));
-    ActionProcesses = MakeAction(this, "ActionProcesses", QStringLiteral("Processes"));
+    ActionToolsProcesses = MakeAction(this, "ActionToolsProcesses", QStringLiteral("Processes"));
     ActionShowPID = MakeAction(this, "ActionShowPID", QStringLiteral("Show with this PID"));
     ActionShowAppName = MakeAction(this, "ActionShowAppName", QStringLiteral("Show with this AppName"));
     ActionFilterPackageName = MakeAction(this, "ActionFilterPackageName", QStringLiteral("AppName (&P)"), {}, true);
@@ -257,7 +259,7 @@ void TfrmMain::BuildMenus()
     menuEdit->addSeparator();
     menuEdit->addAction(ActionSelectAll);
     menuEdit->addSeparator();
-    menuEdit->addAction(ActionProcesses);
+    menuEdit->addAction(ActionToolsProcesses);
     // Find Prev has no visible Edit entry; the window carries its Shift+F3.
     addAction(ActionFindPrev);
 
@@ -568,6 +570,19 @@ void TfrmMain::FormCreate()
     GridLog->SetDisplayLogLineList(FDisplayLogLineList.get());
     GridLog->SetLevelColors(LevelColorsFromSettings(Ini));
 
+    FLogCommands = std::make_unique<TLogCommands>(this, *FDisplayLogLineList,
+                                                  std::make_unique<TGridCommandView<TLogGrid>>(*GridLog));
+    connect(ActionFind, &QAction::triggered, FLogCommands.get(), &TLogCommands::Find);
+    connect(ActionFindNext, &QAction::triggered, FLogCommands.get(), &TLogCommands::FindNext);
+    connect(ActionFindPrev, &QAction::triggered, FLogCommands.get(), &TLogCommands::FindPrev);
+    connect(ActionEditGoto, &QAction::triggered, FLogCommands.get(), [this] { FLogCommands->GotoLine(); });
+    connect(ActionSelectAll, &QAction::triggered, FLogCommands.get(), &TLogCommands::SelectAll);
+    connect(ActionEditCopy, &QAction::triggered, FLogCommands.get(), &TLogCommands::Copy);
+    connect(ActionEditCopyAs, &QAction::triggered, FLogCommands.get(), &TLogCommands::CopyAs);
+    connect(ActionFileSave, &QAction::triggered, FLogCommands.get(), &TLogCommands::Save);
+    connect(ActionFileLoad, &QAction::triggered, this, &TfrmMain::ActionFileLoadExecute);
+    connect(ActionToolsProcesses, &QAction::triggered, this, &TfrmMain::ActionToolsProcessesExecute);
+
     GridLog->SetEnableAutoScroll(Ini.EnableAutoScroll());
     FGridDefaultFontSize = GridLog->FontSize();
 
@@ -677,6 +692,7 @@ void TfrmMain::FormDestroy()
     if (FIdleRegistered)
         ApplicationIdle()->RemoveEvent(TIdleEvent(this, &TfrmMain::IdleUpdateDisplayLogEvent));
     FIdleRegistered = false;
+    FLogCommands.reset();
     // The grid reads the list until it goes; take the list away before freeing it.
     GridLog->SetDisplayLogLineList(nullptr);
     delete GridLog;
@@ -962,33 +978,66 @@ void TfrmMain::StyleChanged(int AStyleIndex)
 
 void TfrmMain::UpdateActions()
 {
-    if (!GridLog)
+    if (!GridLog || !FLogCommands)
         return;
     const bool HasRows = GridLog->RowCount() > 0;
-    const bool HasSelection = GridLog->HasSelectedRows();
-    ActionFind->setEnabled(HasRows);
-    ActionEditGoto->setEnabled(HasRows);
-    ActionSelectAll->setEnabled(HasRows);
+    ActionFind->setEnabled(FLogCommands->CanFind());
+    ActionFindNext->setEnabled(FLogCommands->CanFindNext());
+    ActionFindPrev->setEnabled(FLogCommands->CanFindNext());
+    ActionEditGoto->setEnabled(FLogCommands->CanGotoLine());
+    ActionSelectAll->setEnabled(FLogCommands->CanSelectAll());
+    ActionEditCopy->setEnabled(FLogCommands->CanCopy());
+    ActionEditCopyAs->setEnabled(FLogCommands->CanCopy());
     ActionShowPID->setEnabled(HasRows);
     ActionShowAppName->setEnabled(HasRows);
-    ActionEditCopy->setEnabled(HasSelection);
-    ActionEditCopyAs->setEnabled(HasSelection);
-    const bool FindOpen = HasRows && TFindDialog::Instance() != nullptr;
-    ActionFindNext->setEnabled(FindOpen);
-    ActionFindPrev->setEnabled(FindOpen);
+    ActionToolsProcesses->setEnabled(CanShowProcesses());
+}
+
+int TfrmMain::FindPos() const
+{
+    return FLogCommands ? FLogCommands->FindPos() : -1;
+}
+
+bool TfrmMain::CanShowProcesses() const
+{
+    return FileExists(IniManager()->ADBPath()) && !CurrentDeviceId().isEmpty();
+}
+
+void TfrmMain::ActionToolsProcessesExecute()
+{
+    if (!CanShowProcesses())
+        return;
+    QPointer<TfrmMain> Self(this);
+    CreateProcessForm(this, IniManager()->ADBPath(), CurrentDeviceId(), [Self](const QString& APID) {
+        if (Self)
+            Self->FilterByPID(APID);
+    });
+}
+
+void TfrmMain::ActionFileLoadExecute()
+{
+    ShowDetailMemo();
+    FLogCommands->Load([this](const QString& AFileName) {
+        setWindowTitle(ProductTitle + QStringLiteral(" - ") + AFileName);
+        if (FLogging)
+            StopLogcat();
+        UpdateLevelFilter();
+    });
 }
 
 // Grid handlers of the window.
 
 void TfrmMain::ShowCurrentLine()
 {
+    if (!GridLog || !FLogCommands)
+        return;
     const RowIndex Row = GridLog->CurrentRow();
     if (!Row.IsValid()) {
-        FFindPos = -1;
+        FLogCommands->SetFindPos(-1);
         memoBody->clear();
         return;
     }
-    FFindPos = Row.Value;
+    FLogCommands->SetFindPos(Row.Value);
     const TLogLine Line = GridLog->GetLogLineByRow(Row);
     memoBody->setPlainText(Line.App() + QStringLiteral("\r\n") + Line.Body());
 }

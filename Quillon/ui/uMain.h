@@ -33,6 +33,7 @@ class TDisplayLogLineList;
 class TFindDialog;
 class TLimitSize;
 class TLogFilter;
+class TLogCommands;
 class TLogGrid;
 class TMemo;
 
@@ -93,7 +94,11 @@ public:
     [[nodiscard]] const TADBDeviceArray& DeviceList() const { return FADBDeviceList; }
     [[nodiscard]] TDisplayLogLineList& DisplayLogLineList() const { return *FDisplayLogLineList; }
     [[nodiscard]] TLogFilter& LogFilter() const { return *FLogFilter; }
-    [[nodiscard]] int FindPos() const { return FFindPos; }
+    [[nodiscard]] int FindPos() const;
+    // The Edit and File commands on the grid (find, go to, copy, load, save).
+    [[nodiscard]] TLogCommands& LogCommands() const { return *FLogCommands; }
+    // A file exists at the adb path and a device is selected.
+    [[nodiscard]] bool CanShowProcesses() const;
     // The application-name history, most recent first.
     [[nodiscard]] QStringList AppNameHistory() const;
     // The idle update: filters the records added since the last one and refreshes the grid.
@@ -172,7 +177,7 @@ public:
     QAction* ActionEditCopy = nullptr;
     QAction* ActionEditCopyAs = nullptr;
     QAction* ActionSelectAll = nullptr;
-    QAction* ActionProcesses = nullptr;
+    QAction* ActionToolsProcesses = nullptr;
     QAction* ActionShowPID = nullptr;
     QAction* ActionShowAppName = nullptr;
     QAction* ActionFilterPackageName = nullptr;
@@ -235,14 +240,18 @@ private:
     void ActionChangeEnableAutoScrollExecute();
     void SetGridFontSize(int AFontSize);
 
+    // Command handlers.
+    void ActionFileLoadExecute();
+    void ActionToolsProcessesExecute();
+
     bool FIsFirstActivate = true;
     std::shared_ptr<TReadADB> FReadADBThread;
     bool FLogging = false;
-    int FFindPos = -1;
     TADBDeviceArray FADBDeviceList;
     std::unique_ptr<TLogFilter> FLogFilter;
     std::unique_ptr<TDisplayLogLineList> FDisplayLogLineList;
     std::unique_ptr<TLimitSize> FLimitSize;
+    std::unique_ptr<TLogCommands> FLogCommands;
     float FGridDefaultFontSize = 12;
 
     // Readers stopped or ended that may still report; the window waits for them when it goes.

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QStackedWidget>
 #include <QSplitter>
+#include <QProgressBar>
+#include "uMemo.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -139,6 +142,14 @@ protected:
         if (!File.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(File.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString ReadPidFile() const
+    {
+        QFile File(Dir.filePath(QStringLiteral("logcat.pid")));
+        if (!File.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(File.readAll()).trimmed();
     }
 
     // Creates the window and waits for its first device reload.

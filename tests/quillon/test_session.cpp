@@ -1,0 +1,335 @@
+// The logcat session of the main window against the adb stand-in.
+#include "quillon_fixture.h"
+
+#include "uQueryADBDialog.h"
+
+#include <QMessageBox>
+
+using namespace quillon_test;
+
+namespace {
+
+const QString LogcatCall = QStringLiteral("-s emulator-5554 logcat -v threadtime");
+const QString ClearCall = QStringLiteral("-s emulator-5554 logcat -c");
+
+int Count(const QStringList& AList, const QString& AItem)
+{
+    return static_cast<int>(AList.count(AItem));
+}
+
+} // namespace
+
+class QuillonSession : public QuillonWindowTest {};
+
+TEST_F(QuillonSession, RecordsArriveAndStopEndsTheSession)
+{
+    WriteScenario(QString::fromUtf8(DefaultScenario)
+                      .replace(QStringLiteral("!stream logcat.txt then=wait"),
+                               QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
+    TfrmMain& W = OpenWindow();
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
+    EXPECT_EQ(W.cmbbxMachines->itemText(0), QStringLiteral("sdk_gphone64_x86_64(12) - emulator-5554"));
+    EXPECT_EQ(W.cmbbxMachines->itemText(1), QStringLiteral("SM-G960F(9) - R58M12345"));
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.pnlVersion);
+    EXPECT_FALSE(W.splitterLog->handle(1)->isEnabled());
+
+    W.btnLogcat->click();
+    EXPECT_TRUE(W.Logging());
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("st&op"));
+    EXPECT_FALSE(W.cmbbxMachines->isEnabled());
+    EXPECT_FALSE(W.btnReload->isEnabled());
+    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.memoBody);
+    EXPECT_TRUE(W.splitterLog->handle(1)->isEnabled());
+
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 200);
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(7)).Body(), QStringLiteral("message number 7"));
+    EXPECT_EQ(Count(Record(), LogcatCall), 1);
+    // With auto-scroll the newest row is current and shown in the memo.
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 199);
+    EXPECT_EQ(W.memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 199"));
+
+    const QString Pid = ReadPidFile();
+    ASSERT_FALSE(Pid.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
+    W.btnLogcat->click();
+    EXPECT_FALSE(W.Logging());
+    EXPECT_FALSE(W.HasReader());
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_TRUE(W.cmbbxMachines->isEnabled());
+    EXPECT_TRUE(W.btnReload->isEnabled());
+    // adb is ended (and reaped by its reader).
+    EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + Pid); }));
+    // The records stay until the next start or clear.
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 200);
+}
+
+TEST_F(QuillonSession, RestartClearsAndCaptionReturnsToTheTitle)
+{
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    W.btnLogcat->click();
+    W.setWindowTitle(QStringLiteral("android quillon - /tmp/some.log"));
+
+    WriteLog(50);
+    W.btnLogcat->click();
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
+    EXPECT_LE(W.DisplayLogLineList().LogCount(), 50);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 50; }));
+    Pump(150);
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 50);
+    EXPECT_EQ(Count(Record(), LogcatCall), 2);
+}
+
+TEST_F(QuillonSession, ClearDuringASessionEmptiesAndLinesKeepComing)
+{
+    WriteScenario(QString::fromUtf8(DefaultScenario)
+                      .replace(QStringLiteral("!stream logcat.txt then=wait"),
+                               QStringLiteral("!stream logcat.txt rate=400 then=wait")));
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() >= 20; }));
+    W.setWindowTitle(QStringLiteral("android quillon - x.log"));
+
+    W.btnLogClear->click();
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
+    EXPECT_TRUE(W.Logging());
+    ASSERT_TRUE(WaitUntil([&] { return Count(Record(), ClearCall) == 1; }));
+    // The stream goes on into the emptied list.
+    ASSERT_TRUE(WaitUntil([&] { return Rows() >= 10; }));
+    EXPECT_LT(W.DisplayLogLineList().LogCount(), 200);
+    EXPECT_TRUE(W.HasReader());
+}
+
+TEST_F(QuillonSession, ClearWithoutADeviceOnlyEmptiesTheRecords)
+{
+    WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
+    TfrmMain& W = OpenWindow(0);
+    W.DisplayLogLineList().AddLine(ThreadtimeLine(1));
+    W.btnLogClear->click();
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
+    Pump(200);
+    for (const QString& Call : Record())
+        EXPECT_FALSE(Call.contains(QStringLiteral("logcat"))) << Call.toStdString();
+}
+
+TEST_F(QuillonSession, AdbEndingByItselfThenStop)
+{
+    WriteScenario(QString::fromUtf8(DefaultScenario)
+                      .replace(QStringLiteral("!stream logcat.txt then=wait"),
+                               QStringLiteral("!stream logcat.txt\nerror: device offline")));
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    // The window learns of the end on its own thread and lets go of the reader.
+    ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
+    EXPECT_TRUE(W.Logging());
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("st&op"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
+    // adb's last words become a record of their own.
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(200)).Body(), QStringLiteral("error: device offline"));
+
+    W.btnLogcat->click();
+    EXPECT_FALSE(W.Logging());
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_TRUE(W.cmbbxMachines->isEnabled());
+    EXPECT_EQ(Rows(), 201);
+
+    // A new session works as before.
+    W.btnLogcat->click();
+    EXPECT_TRUE(W.HasReader() || Rows() > 0);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
+    EXPECT_EQ(Count(Record(), LogcatCall), 2);
+}
+
+TEST_F(QuillonSession, LogcatButtonWithAnEmptySelectorDoesNothing)
+{
+    WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
+    TfrmMain& W = OpenWindow(0);
+    W.setWindowTitle(QStringLiteral("android quillon - a.log"));
+    W.btnLogcat->click();
+    EXPECT_FALSE(W.Logging());
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon - a.log"));
+    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.pnlVersion);
+}
+
+TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate)
+{
+    TfrmMain& W = OpenWindow();
+    W.ReceiveLine(2, ThreadtimeLine(1));
+    W.ReceiveLines(0, {ThreadtimeLine(2)});
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
+    W.ReceiveLine(TfrmMain::LogcatTag, ThreadtimeLine(3));
+    W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(4), QStringLiteral("not a threadtime line")});
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 3);
+    EXPECT_EQ(Rows(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 3; }));
+    // A line of unknown level is shown whatever boxes are checked.
+    W.chbxInfo->setChecked(false);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(0)).Body(), QStringLiteral("not a threadtime line"));
+}
+
+TEST_F(QuillonSession, DeviceReloadKeepsTheChoice)
+{
+    TfrmMain& W = OpenWindow();
+    W.cmbbxMachines->setCurrentIndex(1);
+    EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
+
+    // A third device appears in front of the chosen one.
+    QString Scenario = QString::fromUtf8(DefaultScenario);
+    Scenario.replace(QStringLiteral("emulator-5554\tdevice\n"), QStringLiteral("emulator-5556\tdevice\nemulator-5554\tdevice\n"));
+    Scenario.replace(QStringLiteral("@@ -s * logcat -v threadtime"),
+                     QStringLiteral("@@ -s emulator-5556 shell getprop\n[ro.boot.serialno]: [X]\n[ro.product.model]: [Pixel]\n"
+                                    "[ro.build.version.release]: [14]\n\n@@ -s * logcat -v threadtime"));
+    WriteScenario(Scenario);
+    W.ActionPreferenceRefresh->trigger();
+    EXPECT_FALSE(W.btnReload->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->count() == 3 && W.btnReload->isEnabled(); }));
+    EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
+    EXPECT_EQ(W.cmbbxMachines->currentIndex(), 2);
+
+    // The chosen device goes away: the first one is selected.
+    Scenario.replace(QStringLiteral("R58M12345\tdevice\n"), QString());
+    WriteScenario(Scenario);
+    W.btnReload->click();
+    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->count() == 2 && W.btnReload->isEnabled(); }));
+    EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("emulator-5556"));
+}
+
+TEST_F(QuillonSession, ReloadShowsAStatusBarWhileItRuns)
+{
+    QString Scenario = QString::fromUtf8(DefaultScenario);
+    Scenario.replace(QStringLiteral("@@ devices\n"), QStringLiteral("@@ devices\n!sleep 300\n"));
+    WriteScenario(Scenario);
+    Window = std::make_unique<TfrmMain>();
+    auto Bar = [&] { return Window->findChild<QLabel*>(QStringLiteral("StatusBarLabel")); };
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_EQ(Bar()->text(), QStringLiteral("detecting all attached device instances."));
+    EXPECT_TRUE(Window->AniIndicatorReload->isVisible() || !Window->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return Window->cmbbxMachines->count() == 2 && Window->btnReload->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Bar() == nullptr; }));
+}
+
+TEST_F(QuillonSession, ReloadDuringASessionReenablesTheSelector)
+{
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    EXPECT_FALSE(W.cmbbxMachines->isEnabled());
+    W.ActionPreferenceRefresh->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->isEnabled(); }));
+    EXPECT_TRUE(W.btnReload->isEnabled());
+    EXPECT_TRUE(W.Logging());
+}
+
+TEST_F(QuillonSession, ReloadWithAMissingAdbChangesNothing)
+{
+    TfrmMain& W = OpenWindow();
+    const int Calls = static_cast<int>(Record().size());
+    Ini().SetADBPath(Dir.filePath(QStringLiteral("no-adb")));
+    W.btnReload->click();
+    W.ActionPreferenceRefresh->trigger();
+    EXPECT_TRUE(W.btnReload->isEnabled());
+    EXPECT_EQ(W.cmbbxMachines->count(), 2);
+    Pump(100);
+    EXPECT_EQ(static_cast<int>(Record().size()), Calls);
+}
+
+TEST_F(QuillonSession, ClosingDuringASessionStopsAdbAndStoresTheSettings)
+{
+    WriteScenario(QString::fromUtf8(DefaultScenario)
+                      .replace(QStringLiteral("!stream logcat.txt then=wait"),
+                               QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
+    TfrmMain& W = OpenWindow();
+    W.show();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    W.chbxDebug->setChecked(false);
+    W.ActionFilterBody->setChecked(false);
+    W.ActionLogGriidColumnTID->setChecked(false);
+    W.splitterLog->setSizes({240, 400});
+    Pump(20);
+    const QString Pid = ReadPidFile();
+    Window.reset();
+    EXPECT_FALSE(MainWindowAlive.load());
+    // The window waited for its reader, which ended and reaped adb.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
+    EXPECT_FALSE(Ini().Debug());
+    EXPECT_TRUE(Ini().Info());
+    EXPECT_FALSE(Ini().FilterBody());
+    EXPECT_TRUE(Ini().FilterPackageName());
+    EXPECT_FALSE(Ini().TitleTID());
+    EXPECT_TRUE(Ini().TitleBody());
+    EXPECT_EQ(Ini().TopHeight(), 240.0F);
+
+    // The next window comes up as the last one left.
+    TfrmMain& Next = OpenWindow();
+    Next.show();
+    Pump(20);
+    EXPECT_FALSE(Next.chbxDebug->isChecked());
+    EXPECT_FALSE(Next.ActionFilterBody->isChecked());
+    EXPECT_FALSE(Next.ActionLogGriidColumnTID->isChecked());
+    EXPECT_FALSE(Next.GridLog->IsLogColumnVisible(TLogGridColumn::TID));
+    EXPECT_EQ(Next.LayoutOpeBase->height(), 240);
+    EXPECT_TRUE(Next.minimumWidth() >= TfrmMain::MinWidth && Next.minimumHeight() >= TfrmMain::MinHeight);
+}
+
+namespace {
+
+// Answers the modal boxes as they come up and notes what they said.
+class TModalAnswerer : public QObject {
+public:
+    TModalAnswerer()
+    {
+        connect(&FTimer, &QTimer::timeout, this, &TModalAnswerer::Poll);
+        FTimer.start(10);
+    }
+    QStringList Seen;
+
+private:
+    void Poll()
+    {
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (Modal == nullptr)
+            return;
+        if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
+            Seen << QStringLiteral("box:") + Box->text();
+            Box->accept();
+        } else if (auto* Dialog = qobject_cast<TQueryADBDialog*>(Modal)) {
+            Seen << QStringLiteral("dialog:") + Dialog->Path();
+            Dialog->reject();
+        }
+    }
+    QTimer FTimer;
+};
+
+} // namespace
+
+TEST_F(QuillonSession, FirstShowAsksForAMissingAdbPath)
+{
+    Ini().SetADBPath(QString());
+    Window = std::make_unique<TfrmMain>();
+    TModalAnswerer Answerer;
+    Window->show();
+    ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 3; }));
+    EXPECT_EQ(Answerer.Seen.at(0), QStringLiteral("box:") + ADBPathQueryMessage);
+    EXPECT_EQ(Answerer.Seen.at(1), QStringLiteral("dialog:"));
+    EXPECT_EQ(Answerer.Seen.at(2), QStringLiteral("box:\"\" was not found."));
+    // Shown again later: no second prompt.
+    Window->hide();
+    Window->show();
+    Pump(100);
+    EXPECT_EQ(Answerer.Seen.size(), 3);
+}
+
+TEST_F(QuillonSession, FirstShowWithAValidAdbPathAsksNothing)
+{
+    TfrmMain& W = OpenWindow();
+    TModalAnswerer Answerer;
+    W.show();
+    Pump(150);
+    EXPECT_TRUE(Answerer.Seen.isEmpty());
+}
