@@ -14,7 +14,7 @@ namespace {
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 // Beyond this a file is not a settings file of ours; it is treated as unreadable.
-constexpr qint64 MaxFileSize = qint64(1) << 30;
+constexpr qint64 MaxFileSize = qint64(128) << 20;
 // Longer names can be nothing the suite looks up; such lines are kept but not indexed.
 constexpr qsizetype MaxNameBytes = 4096;
 
@@ -159,7 +159,7 @@ TIniFile TIniFile::FromFile(const QString &AFileName)
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return FromBytes(file.read(MaxFileSize));
+    return FromBytes(file.readAll());
 }
 
 QByteArray TIniFile::ToBytes() const
