@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -177,6 +178,56 @@ TEST(QueryADBPath, OkStoresAndSavesTheSettings)
     EXPECT_EQ(settings.ADBPath(), QStringLiteral("/new sdk/adb"));
     TIniManager reread(folder.path());
     EXPECT_EQ(reread.ADBPath(), QStringLiteral("/new sdk/adb")) << "saved at once";
+}
+
+// Closes the next dialog with OK holding APath (or with Cancel), then records the text of the
+// message box that follows, if any.
+void AnswerDialogThenBox(const std::optional<QString> &APath, QString &ABoxText, bool ABoxExpected = true)
+{
+    OnNextModal([APath, &ABoxText, ABoxExpected](QWidget *w) {
+        auto *d = qobject_cast<TQueryADBDialog *>(w);
+        ASSERT_NE(d, nullptr);
+        d->Popup1->hide();
+        if (ABoxExpected) {
+            OnNextModal([&ABoxText](QWidget *b) {
+                auto *box = qobject_cast<QMessageBox *>(b);
+                ASSERT_NE(box, nullptr);
+                ABoxText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+        }
+        if (APath) {
+            d->SetPath(*APath);
+            d->ButtonOk->click();
+        } else {
+            d->ButtonCancel->click();
+        }
+    });
+}
+
+TEST(SetADBPathFromDialog, ErrorBoxUnlessThePathExists)
+{
+    FakeAdb adb;
+    QTemporaryDir folder;
+    TIniManager settings(folder.path());
+
+    QString box;
+    AnswerDialogThenBox(std::nullopt, box);
+    EXPECT_FALSE(SetADBPathFromDialog(settings)) << "first start, Cancel";
+    EXPECT_EQ(box, QStringLiteral("\"\" was not found."));
+
+    box.clear();
+    settings.SetADBPath(QStringLiteral("/before/adb"));
+    AnswerDialogThenBox(QString(), box);
+    EXPECT_FALSE(SetADBPathFromDialog(settings)) << "OK with an empty edit";
+    EXPECT_EQ(box, QStringLiteral("\"\" was not found."));
+    EXPECT_EQ(TIniManager(folder.path()).ADBPath(), QString()) << "the empty path is stored and saved";
+
+    box.clear();
+    AnswerDialogThenBox(adb.Path(), box, false);
+    // A box here would block: the test would hang rather than pass.
+    EXPECT_TRUE(SetADBPathFromDialog(settings));
+    EXPECT_EQ(settings.ADBPath(), adb.Path());
 }
 
 TEST(CheckADBPath, AsksOnlyWhenTheFileIsMissing)

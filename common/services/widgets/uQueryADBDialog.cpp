@@ -242,6 +242,15 @@ QString QueryAndStoreADBPath(TIniManager &ASettings, QWidget *AParent)
     return path;
 }
 
+bool SetADBPathFromDialog(TIniManager &ASettings, QWidget *AParent)
+{
+    const QString path = QueryAndStoreADBPath(ASettings, AParent);
+    if (IsExistingFile(path))
+        return true;
+    ShowADBPathNotFound(path, AParent);
+    return false;
+}
+
 bool CheckADBPath(const QString &AADBPath, const std::function<void()> &AOnQuery, QWidget *AParent)
 {
     if (IsExistingFile(AADBPath))

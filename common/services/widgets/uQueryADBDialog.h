@@ -77,6 +77,11 @@ bool QueryADBPath(const QString &ACurrent, QString &APath, QWidget *AParent = nu
 // are saved at once (a refused save is shown in an error box). Returns the resulting path.
 QString QueryAndStoreADBPath(TIniManager &ASettings, QWidget *AParent = nullptr);
 
+// The main windows' "Set ADB path" command: QueryAndStoreADBPath, then, when the resulting
+// path (new, or unchanged after Cancel) names no existing file, the error box
+// ADBPathNotFoundMessage. True when it names one: the caller reloads its devices.
+bool SetADBPathFromDialog(TIniManager &ASettings, QWidget *AParent = nullptr);
+
 // When AADBPath is not an existing file: the information box ADBPathQueryMessage, then
 // AOnQuery; true. When it is: nothing, false.
 bool CheckADBPath(const QString &AADBPath, const std::function<void()> &AOnQuery, QWidget *AParent = nullptr);
