@@ -280,7 +280,7 @@ bool TLogCommands::HasRows() const
 
 bool TLogCommands::CanCopy() const
 {
-    return !FView->SelectedRows().empty();
+    return FView->HasSelectedRows();
 }
 
 void TLogCommands::Find()

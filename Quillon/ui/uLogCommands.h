@@ -59,6 +59,8 @@ public:
     virtual void SelectAllRows() = 0;
     // Ascending.
     [[nodiscard]] virtual std::vector<int> SelectedRows() const = 0;
+    // Without listing them: the enabled rules ask this on every update pass.
+    [[nodiscard]] virtual bool HasSelectedRows() const = 0;
 };
 
 namespace logcommands_detail {
@@ -98,6 +100,7 @@ public:
         FGrid.AddSelected(TRow(ARow));
     }
     void SelectAllRows() override { FGrid.SelectAll(); }
+    bool HasSelectedRows() const override { return FGrid.HasSelectedRows(); }
     std::vector<int> SelectedRows() const override
     {
         std::vector<int> rows;
