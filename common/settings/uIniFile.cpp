@@ -180,11 +180,15 @@ QByteArray TIniFile::ToBytes() const
 
 void TIniFile::WriteToFile(const QString &AFileName) const
 {
-    const QByteArray bytes = ToBytes();
+    WriteFileAtomically(AFileName, ToBytes());
+}
+
+void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes)
+{
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EIniFileError(AFileName, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(ABytes) != ABytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw EIniFileError(AFileName, reason);

@@ -75,6 +75,10 @@ private:
     static QByteArray DefaultLineBreak();
 };
 
+// Writes ABytes to a temporary file beside AFileName and renames it over the old file, so a
+// failure half way leaves the old file whole. Throws EIniFileError naming AFileName.
+void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes);
+
 // The value rules of the suite's INI files.
 // Integer: decimal, "$"-prefixed or "0x"-prefixed hexadecimal (up to 8 digits, taken as
 // the 32-bit pattern), optional sign; surrounding blanks ignored.

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -102,15 +101,6 @@ void WriteColor(TIniFile &AIni, const QString &AKey, TAlphaColor AColor, TColorR
     AIni.WriteString(SecFilter, AKey, ColorToText(AColor));
 }
 
-void WritePlacement(TIniFile &AIni, const QString &ASection, const TWindowPlacement &APlacement)
-{
-    AIni.WriteInteger(ASection, KeyFlags, APlacement.Flags);
-    AIni.WriteInteger(ASection, KeyLeft, APlacement.RcNormalPosition.Left);
-    AIni.WriteInteger(ASection, KeyTop, APlacement.RcNormalPosition.Top);
-    AIni.WriteInteger(ASection, KeyRight, APlacement.RcNormalPosition.Right);
-    AIni.WriteInteger(ASection, KeyBottom, APlacement.RcNormalPosition.Bottom);
-}
-
 TIniManager *CurrentManager = nullptr;
 
 QString EnsureFolder(const QString &AFolder)
@@ -181,75 +171,145 @@ QString TIniManager::IntentExtrasFileName() const
     return IntentExtrasFileNameIn(FFolder);
 }
 
-void TIniManager::ReadPlacement(const TIniFile &AIni, const QString &ASection, QSize ADefaultSize,
-                                TWindowPlacement &APlacement) const
-{
-    APlacement.Flags = AIni.ReadInteger(ASection, KeyFlags, TWindowPlacement::DefaultFlags);
-    TPlacementRect &rect = APlacement.RcNormalPosition;
-    rect.Left = AIni.ReadInteger(ASection, KeyLeft, 0);
-    rect.Top = AIni.ReadInteger(ASection, KeyTop, 0);
-    rect.Right = AIni.ReadInteger(ASection, KeyRight, 0);
-    rect.Bottom = AIni.ReadInteger(ASection, KeyBottom, 0);
-    if (rect.IsEmpty()) {
-        // Centred on the work area's size; its origin is deliberately not added.
-        rect.Left = (FWorkAreaSize.width() - ADefaultSize.width()) / 2;
-        rect.Top = (FWorkAreaSize.height() - ADefaultSize.height()) / 2;
-        rect.Right = rect.Left + ADefaultSize.width();
-        rect.Bottom = rect.Top + ADefaultSize.height();
+namespace {
+
+// Reads keys into fields or writes fields into keys, so that Load and Save name every key
+// once and Save writes them in the order of the file's table.
+class TKeyExchange {
+public:
+    TKeyExchange(TIniFile &AIni, bool ASave, QSize AWorkAreaSize)
+        : FIni(AIni), FSave(ASave), FWorkAreaSize(AWorkAreaSize)
+    {
     }
+
+    void String(const QString &ASection, const QString &AKey, QString &AField, const QString &ADefault)
+    {
+        if (FSave)
+            FIni.WriteString(ASection, AKey, AField);
+        else
+            AField = FIni.ReadString(ASection, AKey, ADefault);
+    }
+
+    void Bool(const QString &ASection, const QString &AKey, bool &AField, bool ADefault)
+    {
+        if (FSave)
+            FIni.WriteBool(ASection, AKey, AField);
+        else
+            AField = FIni.ReadBool(ASection, AKey, ADefault);
+    }
+
+    void Integer(const QString &ASection, const QString &AKey, std::int32_t &AField, std::int32_t ADefault)
+    {
+        if (FSave)
+            FIni.WriteInteger(ASection, AKey, AField);
+        else
+            AField = FIni.ReadInteger(ASection, AKey, ADefault);
+    }
+
+    void Float(const QString &ASection, const QString &AKey, float &AField, float ADefault)
+    {
+        if (FSave)
+            FIni.WriteFloat(ASection, AKey, AField);
+        else
+            AField = FIni.ReadFloat(ASection, AKey, ADefault);
+    }
+
+    void Color(const QString &AKey, TAlphaColor &AField, const QString &ADefaultText, TColorRule ARule)
+    {
+        if (FSave)
+            WriteColor(FIni, AKey, AField, ARule);
+        else
+            AField = ReadColor(FIni, AKey, ADefaultText, ARule);
+    }
+
+    void Placement(const QString &ASection, TWindowPlacement &AField, QSize ADefaultSize)
+    {
+        TPlacementRect &rect = AField.RcNormalPosition;
+        Integer(ASection, KeyFlags, AField.Flags, TWindowPlacement::DefaultFlags);
+        Integer(ASection, KeyLeft, rect.Left, 0);
+        Integer(ASection, KeyTop, rect.Top, 0);
+        Integer(ASection, KeyRight, rect.Right, 0);
+        Integer(ASection, KeyBottom, rect.Bottom, 0);
+        if (!FSave && rect.IsEmpty()) {
+            // Centred on the work area's size; its origin is deliberately not added.
+            rect.Left = (FWorkAreaSize.width() - ADefaultSize.width()) / 2;
+            rect.Top = (FWorkAreaSize.height() - ADefaultSize.height()) / 2;
+            rect.Right = rect.Left + ADefaultSize.width();
+            rect.Bottom = rect.Top + ADefaultSize.height();
+        }
+    }
+
+    void History(const QString &ASection, QStringList &AField)
+    {
+        if (FSave)
+            TIniManager::SaveHistory(FIni, ASection, AField);
+        else
+            TIniManager::LoadHistory(FIni, ASection, AField);
+    }
+
+private:
+    TIniFile &FIni;
+    bool FSave;
+    QSize FWorkAreaSize;
+};
+
+}  // namespace
+
+void TIniManager::Exchange(TIniFile &AIni, bool ASave)
+{
+    TKeyExchange x(AIni, ASave, FWorkAreaSize);
+    x.String(SecAdb, KeyPath, FADBPath, QString());
+    x.String(SecAapt, KeyPath, FAAPTPath, QString());
+
+    x.Bool(SecFilter, QStringLiteral("info"), FInfo, true);
+    x.Bool(SecFilter, QStringLiteral("warn"), FWarn, true);
+    x.Bool(SecFilter, QStringLiteral("error"), FError, true);
+    x.Bool(SecFilter, QStringLiteral("fatal"), FFatal, true);
+    x.Bool(SecFilter, QStringLiteral("debug"), FDebug, true);
+    x.Bool(SecFilter, QStringLiteral("verbose"), FVerbose, true);
+    x.Bool(SecFilter, QStringLiteral("filterBody"), FFilterBody, true);
+    x.Bool(SecFilter, QStringLiteral("filterPackageName"), FFilterPackageName, true);
+    x.Color(QStringLiteral("infoColor"), FInfoColor, QStringLiteral("007f00"), InfoColorFromText);
+    x.Color(QStringLiteral("warnColor"), FWarnColor, QStringLiteral("ff7f00"), LevelColorFromText);
+    x.Color(QStringLiteral("errorColor"), FErrorColor, QStringLiteral("ff0000"), LevelColorFromText);
+    x.Color(QStringLiteral("fatalColor"), FFatalColor, QStringLiteral("ff0000"), LevelColorFromText);
+    x.Color(QStringLiteral("debugColor"), FDebugColor, QStringLiteral("00007f"), LevelColorFromText);
+    x.Color(QStringLiteral("verboseColor"), FVerboseColor, QStringLiteral("000000"), LevelColorFromText);
+
+    x.Float(SecMainForm, QStringLiteral("topHeight"), FTopHeight, -1);
+    x.String(SecMainForm, QStringLiteral("styleName"), FStyleName, QString());
+    x.Float(SecMainForm, QStringLiteral("AppNameBarWidth"), FAppNameBarWidth, 0);
+    x.Integer(SecMainForm, QStringLiteral("GridFontSize"), FGridFontSize, 0);
+    x.Bool(SecMainForm, QStringLiteral("EnableAutoScroll"), FEnableAutoScroll, true);
+
+    x.Placement(SecMainForm, FMainFormPlacement, MainFormDefaultSize());
+    x.Placement(SecPellora, FPelloraPlacement, PelloraDefaultSize());
+    x.Placement(SecSkiffway, FSkiffwayPlacement, SkiffwayDefaultSize());
+    x.Placement(SecTessaly, FTessalyPlacement, TessalyDefaultSize());
+
+    x.String(SecGcm, QStringLiteral("url"), FGCMApiUrl, DefaultGCMApiUrl());
+    x.String(SecGcm, QStringLiteral("key"), FGCMApiKey, QString());
+    x.String(SecSkiffway, QStringLiteral("ApkFileName"), FApkFileName, QString());
+
+    x.Bool(SecTitle, QStringLiteral("Time"), FTitleTime, true);
+    x.Bool(SecTitle, QStringLiteral("AppName"), FTitleAppName, true);
+    x.Bool(SecTitle, QStringLiteral("Level"), FTitleLevel, true);
+    x.Bool(SecTitle, QStringLiteral("PID"), FTitlePID, true);
+    x.Bool(SecTitle, QStringLiteral("Body"), FTitleBody, true);
+    x.Bool(SecTitle, QStringLiteral("TID"), FTitleTID, true);
+
+    x.Bool(SecFindDlg, QStringLiteral("SelectLine"), FFindDlgSelectLine, true);
+
+    x.String(SecLogFont, QStringLiteral("Name"), FLogFont.Name, QStringLiteral("FixedSys"));
+    x.Float(SecLogFont, QStringLiteral("Size"), FLogFont.Size, 14);
+
+    x.History(SecHistory, FAppNames);
 }
 
 void TIniManager::Load()
 {
-    const TIniFile ini = TIniFile::FromFile(IniFileName());
-
-    FADBPath = ini.ReadString(SecAdb, KeyPath, QString());
-    FAAPTPath = ini.ReadString(SecAapt, KeyPath, QString());
-
-    FInfo = ini.ReadBool(SecFilter, QStringLiteral("info"), true);
-    FWarn = ini.ReadBool(SecFilter, QStringLiteral("warn"), true);
-    FError = ini.ReadBool(SecFilter, QStringLiteral("error"), true);
-    FFatal = ini.ReadBool(SecFilter, QStringLiteral("fatal"), true);
-    FDebug = ini.ReadBool(SecFilter, QStringLiteral("debug"), true);
-    FVerbose = ini.ReadBool(SecFilter, QStringLiteral("verbose"), true);
-    FFilterBody = ini.ReadBool(SecFilter, QStringLiteral("filterBody"), true);
-    FFilterPackageName = ini.ReadBool(SecFilter, QStringLiteral("filterPackageName"), true);
-
-    FInfoColor = ReadColor(ini, QStringLiteral("infoColor"), QStringLiteral("007f00"), InfoColorFromText);
-    FWarnColor = ReadColor(ini, QStringLiteral("warnColor"), QStringLiteral("ff7f00"), LevelColorFromText);
-    FErrorColor = ReadColor(ini, QStringLiteral("errorColor"), QStringLiteral("ff0000"), LevelColorFromText);
-    FFatalColor = ReadColor(ini, QStringLiteral("fatalColor"), QStringLiteral("ff0000"), LevelColorFromText);
-    FDebugColor = ReadColor(ini, QStringLiteral("debugColor"), QStringLiteral("00007f"), LevelColorFromText);
-    FVerboseColor = ReadColor(ini, QStringLiteral("verboseColor"), QStringLiteral("000000"), LevelColorFromText);
-
-    FTopHeight = ini.ReadFloat(SecMainForm, QStringLiteral("topHeight"), -1);
-    FStyleName = ini.ReadString(SecMainForm, QStringLiteral("styleName"), QString());
-    FAppNameBarWidth = ini.ReadFloat(SecMainForm, QStringLiteral("AppNameBarWidth"), 0);
-    FGridFontSize = ini.ReadInteger(SecMainForm, QStringLiteral("GridFontSize"), 0);
-    FEnableAutoScroll = ini.ReadBool(SecMainForm, QStringLiteral("EnableAutoScroll"), true);
-
-    ReadPlacement(ini, SecMainForm, MainFormDefaultSize(), FMainFormPlacement);
-    ReadPlacement(ini, SecPellora, PelloraDefaultSize(), FPelloraPlacement);
-    ReadPlacement(ini, SecSkiffway, SkiffwayDefaultSize(), FSkiffwayPlacement);
-    ReadPlacement(ini, SecTessaly, TessalyDefaultSize(), FTessalyPlacement);
-
-    FGCMApiUrl = ini.ReadString(SecGcm, QStringLiteral("url"), DefaultGCMApiUrl());
-    FGCMApiKey = ini.ReadString(SecGcm, QStringLiteral("key"), QString());
-    FApkFileName = ini.ReadString(SecSkiffway, QStringLiteral("ApkFileName"), QString());
-
-    FTitleTime = ini.ReadBool(SecTitle, QStringLiteral("Time"), true);
-    FTitleAppName = ini.ReadBool(SecTitle, QStringLiteral("AppName"), true);
-    FTitleLevel = ini.ReadBool(SecTitle, QStringLiteral("Level"), true);
-    FTitlePID = ini.ReadBool(SecTitle, QStringLiteral("PID"), true);
-    FTitleBody = ini.ReadBool(SecTitle, QStringLiteral("Body"), true);
-    FTitleTID = ini.ReadBool(SecTitle, QStringLiteral("TID"), true);
-
-    FFindDlgSelectLine = ini.ReadBool(SecFindDlg, QStringLiteral("SelectLine"), true);
-
-    FLogFont.Name = ini.ReadString(SecLogFont, QStringLiteral("Name"), QStringLiteral("FixedSys"));
-    FLogFont.Size = ini.ReadFloat(SecLogFont, QStringLiteral("Size"), 14);
-
-    LoadHistory(ini, SecHistory, FAppNames);
+    TIniFile ini = TIniFile::FromFile(IniFileName());
+    Exchange(ini, false);
 }
 
 void TIniManager::Save()
@@ -257,55 +317,7 @@ void TIniManager::Save()
     const QString fileName = IniFileName();
     // Read afresh, so that what other tools wrote meanwhile in their own sections is kept.
     TIniFile ini = TIniFile::FromFile(fileName);
-
-    ini.WriteString(SecAdb, KeyPath, FADBPath);
-    ini.WriteString(SecAapt, KeyPath, FAAPTPath);
-
-    ini.WriteBool(SecFilter, QStringLiteral("info"), FInfo);
-    ini.WriteBool(SecFilter, QStringLiteral("warn"), FWarn);
-    ini.WriteBool(SecFilter, QStringLiteral("error"), FError);
-    ini.WriteBool(SecFilter, QStringLiteral("fatal"), FFatal);
-    ini.WriteBool(SecFilter, QStringLiteral("debug"), FDebug);
-    ini.WriteBool(SecFilter, QStringLiteral("verbose"), FVerbose);
-    ini.WriteBool(SecFilter, QStringLiteral("filterBody"), FFilterBody);
-    ini.WriteBool(SecFilter, QStringLiteral("filterPackageName"), FFilterPackageName);
-
-    WriteColor(ini, QStringLiteral("infoColor"), FInfoColor, InfoColorFromText);
-    WriteColor(ini, QStringLiteral("warnColor"), FWarnColor, LevelColorFromText);
-    WriteColor(ini, QStringLiteral("errorColor"), FErrorColor, LevelColorFromText);
-    WriteColor(ini, QStringLiteral("fatalColor"), FFatalColor, LevelColorFromText);
-    WriteColor(ini, QStringLiteral("debugColor"), FDebugColor, LevelColorFromText);
-    WriteColor(ini, QStringLiteral("verboseColor"), FVerboseColor, LevelColorFromText);
-
-    ini.WriteFloat(SecMainForm, QStringLiteral("topHeight"), FTopHeight);
-    ini.WriteString(SecMainForm, QStringLiteral("styleName"), FStyleName);
-    ini.WriteFloat(SecMainForm, QStringLiteral("AppNameBarWidth"), FAppNameBarWidth);
-    ini.WriteInteger(SecMainForm, QStringLiteral("GridFontSize"), FGridFontSize);
-    ini.WriteBool(SecMainForm, QStringLiteral("EnableAutoScroll"), FEnableAutoScroll);
-
-    WritePlacement(ini, SecMainForm, FMainFormPlacement);
-    WritePlacement(ini, SecPellora, FPelloraPlacement);
-    WritePlacement(ini, SecSkiffway, FSkiffwayPlacement);
-    WritePlacement(ini, SecTessaly, FTessalyPlacement);
-
-    ini.WriteString(SecGcm, QStringLiteral("url"), FGCMApiUrl);
-    ini.WriteString(SecGcm, QStringLiteral("key"), FGCMApiKey);
-    ini.WriteString(SecSkiffway, QStringLiteral("ApkFileName"), FApkFileName);
-
-    ini.WriteBool(SecTitle, QStringLiteral("Time"), FTitleTime);
-    ini.WriteBool(SecTitle, QStringLiteral("AppName"), FTitleAppName);
-    ini.WriteBool(SecTitle, QStringLiteral("Level"), FTitleLevel);
-    ini.WriteBool(SecTitle, QStringLiteral("PID"), FTitlePID);
-    ini.WriteBool(SecTitle, QStringLiteral("Body"), FTitleBody);
-    ini.WriteBool(SecTitle, QStringLiteral("TID"), FTitleTID);
-
-    ini.WriteBool(SecFindDlg, QStringLiteral("SelectLine"), FFindDlgSelectLine);
-
-    ini.WriteString(SecLogFont, QStringLiteral("Name"), FLogFont.Name);
-    ini.WriteFloat(SecLogFont, QStringLiteral("Size"), FLogFont.Size);
-
-    SaveHistory(ini, SecHistory, FAppNames);
-
+    Exchange(ini, true);
     ini.WriteToFile(fileName);
 }
 
@@ -361,16 +373,7 @@ void TIniManager::SaveIntentExtras(const QStringList &iStrings) const
         bytes.append(line.toUtf8());
         bytes.append("\r\n");
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EIniFileError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EIniFileError(fileName, reason);
-    }
-    if (!file.commit())
-        throw EIniFileError(fileName, file.errorString());
+    WriteFileAtomically(fileName, bytes);
 }
 
 void TIniManager::LoadTessalyControlSize(std::vector<int> &AColumnWidths, const QString &ADeviceId,

@@ -211,8 +211,8 @@ public:
     static QSize TessalyDefaultSize() { return {800, 520}; }
 
 private:
-    void ReadPlacement(const TIniFile &AIni, const QString &ASection, QSize ADefaultSize,
-                       TWindowPlacement &APlacement) const;
+    // Load (ASave false) or Save (true) of every key, in the file's order.
+    void Exchange(TIniFile &AIni, bool ASave);
 
     QString FFolder;
     QSize FWorkAreaSize;
