@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 
 // Below this many new records one thread is faster than starting several.
 constexpr std::int32_t ParallelUpdateFrom = 1 << 17;
+// Rows per block of a search shared by several threads.
+constexpr std::int32_t FindBlockRows = 1 << 15;
 constexpr std::size_t SaveBufferBytes = std::size_t{4} << 20;
 constexpr std::string_view LineEnd = "\r\n";
 
@@ -128,17 +131,62 @@ std::string_view TDisplayLogLineList::FieldView(RowIndex Row, TLogField AField) 
 RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex AStart, TSearchDirection ADirection) const
 {
     const TAsciiNeedle needle(S, AMatchCase);
-    if (needle.IsEmpty())
-        return NoRow;
-    const std::int32_t step = ADirection == TSearchDirection::Down ? 1 : -1;
     const std::int32_t rows = DisplayLogCount();
-    for (std::int32_t r = AStart.Value; r >= 0 && r < rows; r += step) {
+    if (needle.IsEmpty() || AStart.Value < 0 || AStart.Value >= rows)
+        return NoRow;
+    auto matches = [&](std::int32_t r) {
         const RecordIndex index(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]);
         for (TLogField f : LogGridFields)
             if (needle.IsIn(FList.FieldView(index, f)))
-                return RowIndex(r);
+                return true;
+        return false;
+    };
+    const bool down = ADirection == TSearchDirection::Down;
+    // Rows to scan, counted from AStart in the search direction.
+    const std::int32_t total = down ? rows - AStart.Value : AStart.Value + 1;
+    auto rowAt = [&](std::int32_t k) { return down ? AStart.Value + k : AStart.Value - k; };
+
+    const int threads = std::min<int>(FMaxThreads, total / FindBlockRows);
+    if (threads <= 1) {
+        for (std::int32_t k = 0; k < total; ++k)
+            if (matches(rowAt(k)))
+                return RowIndex(rowAt(k));
+        return NoRow;
     }
-    return NoRow;
+    // Threads take blocks in search order; a block after the nearest hit found so
+    // far is skipped, blocks before it are finished, so the answer is the nearest
+    // hit, as a sequential scan gives it.
+    std::atomic<std::int32_t> nextBlock{0};
+    std::atomic<std::int32_t> best{total}; // nearest hit as a step count from AStart
+    const std::int32_t blocks = (total + FindBlockRows - 1) / FindBlockRows;
+    auto work = [&] {
+        for (;;) {
+            const std::int32_t block = nextBlock.fetch_add(1);
+            if (block >= blocks)
+                return;
+            const std::int32_t from = block * FindBlockRows;
+            if (from >= best.load(std::memory_order_relaxed))
+                return;
+            const std::int32_t to = std::min(total, from + FindBlockRows);
+            for (std::int32_t k = from; k < to; ++k) {
+                if (!matches(rowAt(k)))
+                    continue;
+                std::int32_t seen = best.load();
+                while (k < seen && !best.compare_exchange_weak(seen, k)) {
+                }
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (auto& w : workers)
+        w.join();
+    const std::int32_t k = best.load();
+    return k < total ? RowIndex(rowAt(k)) : NoRow;
 }
 
 TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)

@@ -67,7 +67,8 @@ public:
     // AStart, AStart-1, ... (Up) while inside the rows, and returns the first row
     // whose Time, PId, TId, Level, App or Body contains S (ASCII case folding
     // unless AMatchCase), or NoRow. An empty S matches nothing. AStart itself is
-    // tested: pass the current row +1 / -1 to step on from it.
+    // tested: pass the current row +1 / -1 to step on from it. Long scans are
+    // shared by several threads; the answer is always the nearest matching row.
     [[nodiscard]] RowIndex FindText(QStringView S, bool AMatchCase, RowIndex AStart, TSearchDirection ADirection) const;
 
     // Writes the rows in the form the extension selects (.csv ftComma, .tsv ftTab,

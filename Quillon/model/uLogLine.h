@@ -149,7 +149,11 @@ class TChunk
 {
 public:
     explicit TChunk(std::size_t ACapacity);
-    std::unique_ptr<char[]> Data;
+    struct TFree
+    {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char, TFree> Data;
     std::size_t Capacity;
     std::size_t Used = 0;
 };

@@ -170,6 +170,30 @@ TEST(DisplayLogLineList, FindText)
     EXPECT_EQ(t.List.FindText(u"needle", false, RowIndex(-1), down), NoRow);
 }
 
+TEST(DisplayLogLineList, ParallelFindGivesNearestRow)
+{
+    TFixture t;
+    QStringList lines;
+    for (int i = 0; i < 300000; ++i)
+        lines.append(i % 40000 == 123 || i == 299999 ? QStringLiteral("01-15 10:20:30.123 1 2 I T: the Needle")
+                                                     : QStringLiteral("01-15 10:20:30.123 1 2 I T: hay %1").arg(i));
+    t.List.AddLines(lines);
+    t.List.UpdateDisplayLog();
+    TDisplayLogLineList& l = t.List;
+    const int starts[] = {0, 123, 124, 150000, 280123, 299999};
+    for (int start : starts)
+        for (auto dir : {TSearchDirection::Down, TSearchDirection::Up}) {
+            l.SetMaxThreads(1);
+            const RowIndex seq = l.FindText(u"needle", false, RowIndex(start), dir);
+            l.SetMaxThreads(4);
+            EXPECT_EQ(l.FindText(u"needle", false, RowIndex(start), dir), seq) << start;
+        }
+    l.SetMaxThreads(4);
+    EXPECT_EQ(l.FindText(u"needle", false, RowIndex(124), TSearchDirection::Down), RowIndex(40123));
+    EXPECT_EQ(l.FindText(u"needle", false, RowIndex(280122), TSearchDirection::Up), RowIndex(240123));
+    EXPECT_EQ(l.FindText(u"nothing", false, RowIndex(0), TSearchDirection::Down), NoRow);
+}
+
 TEST(DisplayLogLineList, SaveFormatsByExtension)
 {
     QTemporaryDir dir;

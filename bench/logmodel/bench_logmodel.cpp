@@ -1,0 +1,452 @@
+// Log model speed and memory on generated threadtime logs. Every figure has a
+// memchr line-end scan of the same bytes beside it, measured in the same run.
+#include "uDisplayLogLineList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t OneMillion = 1'000'000;
+constexpr std::int64_t TenMillion = 10'000'000;
+
+// Threadtime lines with tag and message lengths like a real device (tags about
+// 15 bytes, some padded, messages about 80 bytes with a long tail), about 1% banners
+// and lines that do not parse, about 3% non-ASCII text.
+class TLogGenerator
+{
+public:
+    explicit TLogGenerator(unsigned ASeed) : FRandom(ASeed) {}
+
+    void AppendLine(std::string& AOut)
+    {
+        const unsigned kind = Pick(1000);
+        if (kind < 5) {
+            AOut += Banners[Pick(std::size(Banners))];
+            return;
+        }
+        if (kind < 10) {
+            AOut += "\tat com.example.app.Worker.run(Worker.java:";
+            AOut += std::to_string(Pick(900));
+            AOut += ')';
+            return;
+        }
+        char head[64];
+        FMillis += Pick(40);
+        const unsigned ms = FMillis % 1000, s = (FMillis / 1000) % 60, m = (FMillis / 60000) % 60, h = (FMillis / 3600000) % 24;
+        const unsigned pid = Pids[Pick(std::size(Pids))];
+        const unsigned tid = Pick(4) == 0 ? pid : pid + Pick(300);
+        std::snprintf(head, sizeof head, "06-17 %02u:%02u:%02u.%03u %5u %5u %c ", h, m, s, ms, pid, tid, Levels[Pick(std::size(Levels) - 1)]);
+        AOut += head;
+        std::string tag = Tags[Pick(std::size(Tags))];
+        if (tag.size() < 8 && Pick(2) == 0)
+            tag.resize(8, ' ');
+        AOut += tag;
+        AOut += ": ";
+        unsigned length = 20 + Pick(60) + (Pick(8) == 0 ? Pick(400) : 0);
+        const bool nonAscii = Pick(100) < 3;
+        std::size_t start = AOut.size();
+        while (AOut.size() - start < length) {
+            if (nonAscii && Pick(3) == 0)
+                AOut += NonAscii[Pick(std::size(NonAscii))];
+            else
+                AOut += Words[Pick(std::size(Words))];
+            AOut += Pick(6) == 0 ? "=" : " ";
+            if (Pick(10) == 0)
+                AOut += std::to_string(FRandom() % 100000);
+        }
+    }
+
+private:
+    unsigned Pick(std::size_t AN) { return static_cast<unsigned>(FRandom() % AN); }
+
+    static constexpr const char* Banners[] = {"--------- beginning of main", "--------- beginning of system",
+                                              "--------- beginning of crash"};
+    static constexpr const char* Tags[] = {"ActivityManager", "PackageManager", "WindowManager", "chatty", "Zygote",
+                                           "InputDispatcher", "ConnectivityService", "wpa_supplicant", "AudioFlinger",
+                                           "SurfaceFlinger", "BluetoothAdapter", "NetworkController.MobileSignalController",
+                                           "vold", "init", "lowmemorykiller", "GnssLocationProvider", "OpenGLRenderer",
+                                           "ViewRootImpl[MainActivity]", "Choreographer", "DEBUG", "libc", "art", "AAA"};
+    static constexpr const char* Words[] = {"Start", "proc", "com.android.systemui", "for", "service", "pid", "uid",
+                                            "activity", "Displayed", "ms", "received", "intent", "broadcast", "null",
+                                            "onCreate", "state", "changed", "from", "to", "connected", "wlan0",
+                                            "Skipped", "frames!", "The", "application", "may", "be", "doing", "too",
+                                            "much", "work", "on", "its", "main", "thread.", "type=service",
+                                            "ProcessRecord{5ac61cd", "832:system/1000}", "capability=15", "[0x7f]"};
+    static constexpr const char* NonAscii[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "caf\xC3\xA9",
+                                               "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95", "\xE2\x9C\x93",
+                                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"};
+    static constexpr unsigned Pids[] = {1, 178, 591, 832, 1043, 1890, 2983, 3115, 12345, 23456};
+    static constexpr char Levels[] = "VDDIIIIWWEF";
+
+    std::mt19937 FRandom;
+    unsigned FMillis = 0;
+};
+
+// Lines of generated text, one LF after each.
+struct TCorpus
+{
+    std::string Text;
+    std::vector<std::string_view> Lines;
+};
+
+const TCorpus& Corpus1M()
+{
+    static const TCorpus corpus = [] {
+        TCorpus c;
+        TLogGenerator gen(42);
+        c.Text.reserve(150 * OneMillion);
+        std::vector<std::size_t> ends;
+        for (std::int64_t i = 0; i < OneMillion; ++i) {
+            gen.AppendLine(c.Text);
+            ends.push_back(c.Text.size());
+            c.Text += '\n';
+        }
+        std::size_t start = 0;
+        for (std::size_t e : ends) {
+            c.Lines.emplace_back(c.Text.data() + start, e - start);
+            start = e + 1;
+        }
+        return c;
+    }();
+    return corpus;
+}
+
+std::int64_t MemchrLines(const char* p, std::size_t n)
+{
+    std::int64_t lines = 0;
+    const char* end = p + n;
+    while (const void* q = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(q) + 1;
+    }
+    return lines;
+}
+
+TLogFilter MakeFilter(const char* ATerms, TLogLevelSet ALevels = TLogLevelSet::All())
+{
+    TLogFilter f;
+    f.SetLevel(ALevels);
+    f.SetUseAppName(true);
+    f.SetUseBodyName(true);
+    f.SetFilter(QString::fromUtf8(ATerms));
+    return f;
+}
+
+void Baseline(benchmark::State& AState, const std::string& AText)
+{
+    std::int64_t lines = 0;
+    for (auto _ : AState) {
+        lines = MemchrLines(AText.data(), AText.size());
+        benchmark::DoNotOptimize(lines);
+    }
+    AState.SetItemsProcessed(AState.iterations() * lines);
+    AState.SetBytesProcessed(AState.iterations() * static_cast<std::int64_t>(AText.size()));
+}
+
+// ---- parse + append ----
+
+void BM_Baseline_Memchr1M(benchmark::State& AState) { Baseline(AState, Corpus1M().Text); }
+
+void BM_ParseAppend_Utf8(benchmark::State& AState)
+{
+    const TCorpus& c = Corpus1M();
+    for (auto _ : AState) {
+        TLogLineList list;
+        for (std::string_view line : c.Lines)
+            list.AddUtf8(line);
+        benchmark::DoNotOptimize(list.Count());
+        AState.PauseTiming();
+        list.Clear();
+        AState.ResumeTiming();
+    }
+    AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
+}
+
+void BM_ParseAppend_QStringList(benchmark::State& AState)
+{
+    const TCorpus& c = Corpus1M();
+    QStringList lines;
+    for (std::string_view line : c.Lines)
+        lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    for (auto _ : AState) {
+        TLogLineList list;
+        list.AddLines(lines);
+        benchmark::DoNotOptimize(list.Count());
+        AState.PauseTiming();
+        list.Clear();
+        AState.ResumeTiming();
+    }
+    AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
+}
+
+void BM_Create_TLogLine(benchmark::State& AState)
+{
+    const TCorpus& c = Corpus1M();
+    std::size_t i = 0;
+    for (auto _ : AState) {
+        TLogLine line = TLogLine::CreateFromUtf8(c.Lines[i]);
+        benchmark::DoNotOptimize(line);
+        if (++i == c.Lines.size())
+            i = 0;
+    }
+    AState.SetItemsProcessed(AState.iterations());
+}
+
+// ---- UpdateDisplayLog over 1M new records ----
+
+struct TList1M
+{
+    TLogLineList Records;
+    TList1M()
+    {
+        for (std::string_view line : Corpus1M().Lines)
+            Records.AddUtf8(line);
+    }
+};
+
+const TLogLineList& Records1M()
+{
+    static const TList1M list;
+    return list.Records;
+}
+
+void Update1M(benchmark::State& AState, const char* ATerms, TLogLevelSet ALevels, int AThreads)
+{
+    const TLogLineList& records = Records1M();
+    TLogFilter filter = MakeFilter(ATerms, ALevels);
+    TDisplayLogLineList list(&filter);
+    list.AddRange(records);
+    if (AThreads > 0)
+        list.SetMaxThreads(AThreads);
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        list.ClearDisplayLog();
+        AState.ResumeTiming();
+        list.UpdateDisplayLog();
+    }
+    AState.SetItemsProcessed(AState.iterations() * list.LogCount());
+    AState.counters["rows"] = list.DisplayLogCount();
+}
+
+void BM_Update1M_NoFilter(benchmark::State& s) { Update1M(s, "", TLogLevelSet::All(), 0); }
+void BM_Update1M_Level(benchmark::State& s) { Update1M(s, "", {TLogLevel::Warn, TLogLevel::Error, TLogLevel::Fatal, TLogLevel::None}, 0); }
+void BM_Update1M_TwoWords(benchmark::State& s) { Update1M(s, "service pid", TLogLevelSet::All(), 0); }
+void BM_Update1M_TwoWords_OneThread(benchmark::State& s) { Update1M(s, "service pid", TLogLevelSet::All(), 1); }
+void BM_Update1M_Phrase(benchmark::State& s) { Update1M(s, "\"main thread\"", TLogLevelSet::All(), 0); }
+void BM_Update1M_MinusWord(benchmark::State& s) { Update1M(s, "-chatty", TLogLevelSet::All(), 0); }
+
+// ---- 10M records: memory, re-filter, find ----
+
+std::int64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096;
+}
+
+struct TTenMillion
+{
+    TLogFilter Filter = MakeFilter("");
+    TDisplayLogLineList List{&Filter};
+    std::string Text; // the same bytes, for the baseline
+    TTenMillion()
+    {
+        const TCorpus& c = Corpus1M();
+        for (int copy = 0; copy < 10; ++copy)
+            for (std::string_view line : c.Lines)
+                List.AddUtf8(line);
+        List.UpdateDisplayLog(); // every record shown: the index list at its largest
+        for (int copy = 0; copy < 10; ++copy)
+            Text += c.Text;
+    }
+};
+
+TTenMillion& TenM()
+{
+    static TTenMillion t;
+    return t;
+}
+
+void BM_Baseline_Memchr10M(benchmark::State& AState) { Baseline(AState, TenM().Text); }
+
+void BM_Memory10M(benchmark::State& AState)
+{
+    TTenMillion& t = TenM();
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(t.List.LogCount());
+    const double n = t.List.LogCount();
+    const double text = static_cast<double>(t.List.Lines().TextBytes());
+    AState.counters["bytes_per_record"] = static_cast<double>(t.List.Lines().OverheadBytes() + t.List.IndexBytes()) / n;
+    AState.counters["text_bytes_per_record"] = text / n;
+    AState.counters["records"] = n;
+}
+
+void BM_Refilter10M_TwoWords(benchmark::State& AState)
+{
+    TTenMillion& t = TenM();
+    t.Filter.SetFilter(QStringLiteral("service pid"));
+    t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
+    for (auto _ : AState) {
+        t.List.ClearDisplayLog();
+        t.List.UpdateDisplayLog();
+    }
+    AState.SetItemsProcessed(AState.iterations() * t.List.LogCount());
+    AState.counters["rows"] = t.List.DisplayLogCount();
+}
+
+void BM_Find10M_NotFound(benchmark::State& AState)
+{
+    TTenMillion& t = TenM();
+    t.Filter.SetFilter(QString());
+    t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
+    t.List.ClearDisplayLog();
+    t.List.UpdateDisplayLog();
+    for (auto _ : AState) {
+        const RowIndex hit = t.List.FindText(u"NoSuchWordAnywhere", false, RowIndex(0), TSearchDirection::Down);
+        benchmark::DoNotOptimize(hit);
+    }
+    AState.SetItemsProcessed(AState.iterations() * t.List.DisplayLogCount());
+}
+
+// ---- 1 GB file: load and save ----
+
+const QString& BigFile()
+{
+    static const QString path = [] {
+        const QString name = QStringLiteral("/tmp/bench_logmodel_1g.log");
+        constexpr qint64 size = qint64{1} << 30;
+        if (QFileInfo(name).size() < size) {
+            std::ofstream out(name.toStdString(), std::ios::binary | std::ios::trunc);
+            TLogGenerator gen(7);
+            std::string block;
+            qint64 written = 0;
+            while (written < size) {
+                block.clear();
+                while (block.size() < (8u << 20)) {
+                    gen.AppendLine(block);
+                    block += '\n';
+                }
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                written += static_cast<qint64>(block.size());
+            }
+        }
+        return name;
+    }();
+    return path;
+}
+
+std::int64_t PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+void ResetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+void BM_Baseline_ReadMemchr1GB(benchmark::State& AState)
+{
+    const QString& path = BigFile();
+    std::vector<char> buffer(std::size_t{8} << 20);
+    std::int64_t bytes = 0, lines = 0;
+    for (auto _ : AState) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            AState.SkipWithError("cannot open");
+        bytes = lines = 0;
+        for (qint64 got; (got = f.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0;) {
+            lines += MemchrLines(buffer.data(), static_cast<std::size_t>(got));
+            bytes += got;
+        }
+    }
+    AState.SetBytesProcessed(AState.iterations() * bytes);
+    AState.SetItemsProcessed(AState.iterations() * lines);
+}
+
+void BM_LoadFromLogFile1GB(benchmark::State& AState)
+{
+    const QString& path = BigFile();
+    const std::int64_t size = QFileInfo(path).size();
+    double peak = 0, after = 0;
+    std::int64_t records = 0;
+    for (auto _ : AState) {
+        ResetPeakResident();
+        const std::int64_t before = ResidentBytes();
+        auto list = TLogLineList::LoadFromLogFile(path);
+        peak = static_cast<double>(PeakResidentBytes() - before);
+        after = static_cast<double>(ResidentBytes() - before);
+        records = list ? list->Count() : 0;
+        AState.PauseTiming();
+        list.reset();
+        AState.ResumeTiming();
+    }
+    AState.SetBytesProcessed(AState.iterations() * size);
+    AState.SetItemsProcessed(AState.iterations() * records);
+    AState.counters["peak_rss_growth_MB"] = peak / (1 << 20);
+    AState.counters["rss_growth_after_MB"] = after / (1 << 20);
+    AState.counters["records"] = static_cast<double>(records);
+}
+
+void BM_SaveToFile(benchmark::State& AState)
+{
+    static const char* names[] = {"/tmp/bench_logmodel_save.log", "/tmp/bench_logmodel_save.tsv",
+                                  "/tmp/bench_logmodel_save.csv", "/tmp/bench_logmodel_save.txt"};
+    const QString name = QString::fromLatin1(names[AState.range(0)]);
+    TLogFilter all = MakeFilter("");
+    TDisplayLogLineList list(&all);
+    list.AddRange(Records1M());
+    list.UpdateDisplayLog();
+    std::int64_t bytes = 0;
+    for (auto _ : AState) {
+        if (!list.SaveToFile(name))
+            AState.SkipWithError("save failed");
+        bytes = QFileInfo(name).size();
+    }
+    QFile::remove(name);
+    AState.SetBytesProcessed(AState.iterations() * bytes);
+    AState.SetItemsProcessed(AState.iterations() * list.DisplayLogCount());
+}
+
+} // namespace
+
+// The load first, so its peak memory is not hidden by earlier runs.
+BENCHMARK(BM_Baseline_ReadMemchr1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadFromLogFile1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Baseline_Memchr1M)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAppend_Utf8)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseAppend_QStringList)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Create_TLogLine)->UseRealTime();
+BENCHMARK(BM_Update1M_NoFilter)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update1M_Level)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update1M_TwoWords)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update1M_TwoWords_OneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update1M_Phrase)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update1M_MinusWord)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Memchr10M)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Memory10M)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Refilter10M_TwoWords)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
+BENCHMARK(BM_Find10M_NotFound)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
+// 0 .log, 1 .tsv, 2 .csv, 3 .txt over 1M displayed records.
+BENCHMARK(BM_SaveToFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)->DenseRange(0, 3);
+
+BENCHMARK_MAIN();
