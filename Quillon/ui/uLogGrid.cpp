@@ -40,6 +40,21 @@ constexpr float kMinPaintedFontSize = 1.0F;
 constexpr int kTextMarginX = 1;
 constexpr int kTextMarginY = 2;
 
+// Bytes of a field converted for painting: far more than any screen shows in one line,
+// so a huge line is not converted whole on every paint.
+constexpr std::size_t kMaxPaintedBytes = 4096;
+
+// AText cut to at most AMax bytes without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view AText, std::size_t AMax)
+{
+    if (AText.size() <= AMax)
+        return AText;
+    std::size_t end = AMax;
+    while (end > 0 && (static_cast<unsigned char>(AText[end]) & 0xC0U) == 0x80U)
+        --end;
+    return AText.substr(0, end);
+}
+
 TLogField FieldOfColumn(int AColumn)
 {
     return LogGridFields[static_cast<std::size_t>(AColumn)];
@@ -191,15 +206,22 @@ QString TLogGrid::CellValue(int AColumn, RowIndex ARow) const
 {
     if (AColumn < 0 || AColumn >= LogGridColumnCount)
         return {};
+    return TLogLine::Utf8ToQString(CutUtf8(FieldView(AColumn, ARow), kMaxPaintedBytes));
+}
+
+std::string_view TLogGrid::FieldView(int AColumn, RowIndex ARow) const
+{
+    static const TLogLine placeholder;
     if (!FDisplayLogLineList)
-        return TLogLine().FieldText(FieldOfColumn(AColumn));
-    return FDisplayLogLineList->FieldText(ARow, FieldOfColumn(AColumn));
+        return placeholder.FieldView(FieldOfColumn(AColumn));
+    return FDisplayLogLineList->FieldView(ARow, FieldOfColumn(AColumn));
 }
 
 void TLogGrid::DrawCell(QPainter& ACanvas, const TGridCell& ACell)
 {
-    const bool highlighted =
-        !ACell.State.HasAnyMark() && !FHighlightTerms.IsEmpty() && FHighlightTerms.Matches(QStringView(ACell.Value));
+    // Matched on the whole field: the painted value may be cut short.
+    const bool highlighted = !ACell.State.HasAnyMark() && !FHighlightTerms.IsEmpty() &&
+                             FHighlightTerms.Matches({FieldView(ACell.Column, ACell.Row)});
     if (highlighted)
         ACanvas.fillRect(ACell.Rect, FPaintRowColor);
     else

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <string_view>
+
 #include <QMenu>
 class QPlainTextEdit;
 class TDisplayLogLineList;
@@ -88,6 +90,8 @@ protected:
     void GridResize() override;
 
 private:
+    // The field shown in a cell, as UTF-8 straight from the display list.
+    [[nodiscard]] std::string_view FieldView(int AColumn, RowIndex ARow) const;
     void GridHeaderClick();
     void ShowCurrentLine();
 

@@ -295,3 +295,22 @@ TEST_F(GridFixture, FontSizeCommands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogGridPaint, HugeLineIsPaintedCutButHighlightedOnItsWholeText)
+{
+    FGrid->SetLevelColors(DistinctColors());
+    const QString huge = QString(200'000, QLatin1Char('x')) + QStringLiteral(" needle");
+    FList->AddLine(ThreadtimeLine(0, 'E', QStringLiteral("Tag"), huge));
+    FList->AddLine(ThreadtimeLine(1, 'I', QStringLiteral("Tag"), QStringLiteral("short")));
+    FList->UpdateDisplayLog();
+    FGrid->SetCurrentRow(RowIndex(1));
+    FGrid->SetHighlightText(QStringLiteral("needle"));
+    const QImage image = Grab();
+    const QRect r = BodyRect(0);
+    EXPECT_EQ(image.pixel(r.right() - 3, r.top() + 2), Rgb(DistinctColors().ErrorColor));
+    EXPECT_EQ(FGrid->GetLogLineByRow(RowIndex(0)).Body(), huge);
+}
+
+} // namespace
