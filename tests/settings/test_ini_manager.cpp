@@ -509,7 +509,7 @@ TEST_F(IniManagerTest, DamagedFilesLoadDefaultsForWhatCannotBeReadAndKeepTheRest
     }
 }
 
-TEST_F(IniManagerTest, HundredMegabyteFileLoads)
+TEST_F(IniManagerTest, HundredMegabyteFileLoadsAndSaves)
 {
     QDir().mkpath(FFolder);
     {
@@ -525,9 +525,14 @@ TEST_F(IniManagerTest, HundredMegabyteFileLoads)
             file.write(block);
         }
     }
-    const auto ini = Make();
+    const auto size = QFileInfo(IniPath()).size();
+    auto ini = Make();
     EXPECT_EQ(ini->ADBPath(), QStringLiteral("/sdk/adb"));
     EXPECT_TRUE(ini->Info());
+    ini->SetADBPath(QStringLiteral("/new/adb"));
+    ini->Save();
+    EXPECT_GE(QFileInfo(IniPath()).size(), size);
+    EXPECT_EQ(Make()->ADBPath(), QStringLiteral("/new/adb"));
 }
 
 TEST_F(IniManagerTest, ScopeInstallsTheProcessInstanceAndSavesWhenItEnds)
