@@ -1,0 +1,334 @@
+// The filter bar: apply, clear, pending marks, keys, history, and the grid commands that fill it.
+#include "quillon_fixture.h"
+
+#include <QTest>
+
+using namespace quillon_test;
+
+namespace {
+
+bool Marked(const QLabel* ALabel)
+{
+    return ALabel->property("marked").toBool();
+}
+
+QString Bodies(const TfrmMain& W)
+{
+    QStringList Texts;
+    for (int Row = 0; Row < W.GridLog->RowCount(); ++Row)
+        Texts << W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(Row)).Body();
+    return Texts.join(u'|');
+}
+
+} // namespace
+
+TEST(AppNameHistory, Rules)
+{
+    struct TCase
+    {
+        const char* Name;
+        QStringList Before;
+        QString Text;
+        QStringList After;
+    };
+    QStringList Twenty;
+    for (int i = 0; i < 20; ++i)
+        Twenty << QStringLiteral("t%1").arg(i);
+    QStringList TwentyAfter = Twenty.mid(0, 19);
+    TwentyAfter.prepend(QStringLiteral("new"));
+    const std::vector<TCase> Cases{
+        {"new text goes on top", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("c"),
+         {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
+        {"known text moves to the top", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("b"),
+         {QStringLiteral("b"), QStringLiteral("a")}},
+        {"letter case ignored, new form kept", {QStringLiteral("x"), QStringLiteral("foo")}, QStringLiteral("Foo"),
+         {QStringLiteral("Foo"), QStringLiteral("x")}},
+        {"only ASCII letters fold", {QStringLiteral("Ä")}, QStringLiteral("ä"), {QStringLiteral("ä"), QStringLiteral("Ä")}},
+        {"empty text changes nothing", {QStringLiteral("a")}, QString(), {QStringLiteral("a")}},
+        {"twenty entries at most", Twenty, QStringLiteral("new"), TwentyAfter},
+        {"blanks count", {QStringLiteral("tag ")}, QStringLiteral("tag"), {QStringLiteral("tag"), QStringLiteral("tag ")}},
+    };
+    for (const TCase& Case : Cases) {
+        QStringList History = Case.Before;
+        AddAppNameHistory(History, Case.Text);
+        EXPECT_EQ(History, Case.After) << Case.Name;
+    }
+}
+
+class QuillonFilterBar : public QuillonWindowTest {
+protected:
+    // A window holding lines of every level from two apps and three PIDs, all shown.
+    TfrmMain& WindowWithRecords()
+    {
+        TfrmMain& W = OpenWindow();
+        static const char Levels[] = "VDIWEF";
+        QStringList Lines;
+        for (int i = 0; i < 30; ++i)
+            Lines << ThreadtimeLine(i, Levels[i % 6], i % 2 == 0 ? QStringLiteral("Alpha") : QStringLiteral("Beta"));
+        W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+        EXPECT_TRUE(WaitUntil([&] { return Rows() == 30; }));
+        return W;
+    }
+};
+
+TEST_F(QuillonFilterBar, TypingMarksTheLabelAndEnterApplies)
+{
+    TfrmMain& W = WindowWithRecords();
+    EXPECT_EQ(W.lblFilter->text(), QStringLiteral("&string"));
+    EXPECT_FALSE(Marked(W.lblFilter));
+
+    W.cmbbxAppName->setFocus();
+    QTest::keyClicks(W.cmbbxAppName, QStringLiteral("number 1"));
+    EXPECT_EQ(W.lblFilter->text(), QStringLiteral("&set filter"));
+    EXPECT_TRUE(Marked(W.lblFilter));
+    W.lblFilter->ensurePolished();
+    EXPECT_TRUE(W.lblFilter->font().bold());
+    EXPECT_EQ(W.lblFilter->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+    EXPECT_EQ(Rows(), 30);
+
+    QTest::keyClick(W.cmbbxAppName, Qt::Key_Return);
+    EXPECT_EQ(W.lblFilter->text(), QStringLiteral("&string"));
+    EXPECT_FALSE(Marked(W.lblFilter));
+    EXPECT_EQ(W.LogFilter().Filter(), QStringLiteral("number 1"));
+    // Both words must occur: bodies 1, 10..19 and 21.
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 12; }));
+    EXPECT_EQ(W.AppNameHistory(), QStringList{QStringLiteral("number 1")});
+
+    // Trailing blanks differ from the trimmed applied text and stay pending after an apply.
+    QTest::keyClick(W.cmbbxAppName, Qt::Key_Space);
+    EXPECT_TRUE(Marked(W.lblFilter));
+    W.btnFilter->click();
+    EXPECT_EQ(W.LogFilter().Filter(), QStringLiteral("number 1"));
+    EXPECT_TRUE(Marked(W.lblFilter));
+}
+
+TEST_F(QuillonFilterBar, PidAndTidTakeDigitsOnly)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.edtPID->setFocus();
+    QTest::keyClicks(W.edtPID, QStringLiteral("1a0b0-3 "));
+    EXPECT_EQ(W.edtPID->text(), QStringLiteral("1003"));
+    QTest::keyClick(W.edtPID, Qt::Key_Backspace);
+    QTest::keyClick(W.edtPID, Qt::Key_Left);
+    QTest::keyClicks(W.edtPID, QStringLiteral("x4"));
+    EXPECT_EQ(W.edtPID->text(), QStringLiteral("1040"));
+    QTest::keyClick(W.edtPID, Qt::Key_Backspace);
+    QTest::keyClicks(W.edtPID, QStringLiteral("0"));
+    EXPECT_EQ(W.edtPID->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(Marked(W.lblPid));
+    EXPECT_EQ(W.lblPid->text(), QStringLiteral("&PID"));
+
+    QTest::keyClick(W.edtPID, Qt::Key_Enter);
+    EXPECT_FALSE(Marked(W.lblPid));
+    EXPECT_EQ(W.LogFilter().PID(), QStringLiteral("1000"));
+    // Lines 0, 7, 14, 21, 28 have PID 1000.
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 5; }));
+
+    QTest::keyClicks(W.edtTID, QStringLiteral("2001z"));
+    EXPECT_EQ(W.edtTID->text(), QStringLiteral("2001"));
+    EXPECT_TRUE(Marked(W.lblTID));
+    QTest::keyClick(W.edtTID, Qt::Key_Return);
+    EXPECT_FALSE(Marked(W.lblTID));
+    ASSERT_TRUE(WaitUntil([&] { return Bodies(W) == QStringLiteral("message number 7|message number 28"); }));
+}
+
+TEST_F(QuillonFilterBar, HistoryIsKeptInTheSettingsAtEachApply)
+{
+    TfrmMain& W = WindowWithRecords();
+    for (const char* Text : {"foo", "bar", "Foo"}) {
+        W.cmbbxAppName->setText(QLatin1StringView(Text));
+        W.ApplyFilter();
+    }
+    EXPECT_EQ(W.AppNameHistory(), (QStringList{QStringLiteral("Foo"), QStringLiteral("bar")}));
+    QStringList Stored;
+    Ini().SetAppNames(Stored);
+    EXPECT_EQ(Stored, W.AppNameHistory());
+
+    W.cmbbxAppName->clear();
+    W.ApplyFilter();
+    EXPECT_EQ(W.AppNameHistory().size(), 2);
+
+    // The next window starts with the stored history.
+    Window.reset();
+    TfrmMain& Next = OpenWindow();
+    EXPECT_EQ(Next.AppNameHistory(), (QStringList{QStringLiteral("Foo"), QStringLiteral("bar")}));
+}
+
+TEST_F(QuillonFilterBar, ApplyKeepsTheCaretAndSelection)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.cmbbxAppName->setText(QStringLiteral("Alpha Beta"));
+    W.cmbbxAppName->setSelection(2, 3);
+    W.ApplyFilter();
+    EXPECT_EQ(W.cmbbxAppName->selectionStart(), 2);
+    EXPECT_EQ(W.cmbbxAppName->selectedText(), QStringLiteral("pha"));
+    W.cmbbxAppName->setCursorPosition(4);
+    W.ApplyFilter();
+    EXPECT_EQ(W.cmbbxAppName->cursorPosition(), 4);
+}
+
+TEST_F(QuillonFilterBar, DropDownListsTheHistoryAndAClickOnlyFillsTheField)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.show();
+    for (const char* Text : {"one", "two", "three"}) {
+        W.cmbbxAppName->setText(QLatin1StringView(Text));
+        W.ApplyFilter();
+    }
+    W.cmbbxAppName->setText(QStringLiteral("TWO"));
+    W.DropDownEditButtonAppName->trigger();
+    EXPECT_TRUE(W.PopupAppName->isVisible());
+    EXPECT_EQ(W.PopupAppName->width(), W.cmbbxAppName->width());
+    EXPECT_EQ(W.ListBoxAppName->currentItem()->text(), QStringLiteral("two"));
+
+    W.ListBoxAppName->setCurrentRow(2);
+    const QRect ItemRect = W.ListBoxAppName->visualItemRect(W.ListBoxAppName->item(2));
+    QTest::mouseClick(W.ListBoxAppName->viewport(), Qt::LeftButton, {}, ItemRect.center());
+    EXPECT_FALSE(W.PopupAppName->isVisible());
+    EXPECT_EQ(W.cmbbxAppName->text(), QStringLiteral("one"));
+    EXPECT_TRUE(Marked(W.lblFilter));
+    EXPECT_EQ(W.LogFilter().Filter(), QStringLiteral("three"));
+}
+
+TEST_F(QuillonFilterBar, LevelBoxesFilterAtTheNextIdleUpdate)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.chbxVerbose->setChecked(false);
+    W.chbxFatal->setChecked(false);
+    EXPECT_EQ(Rows(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 20; }));
+    EXPECT_FALSE(W.LogFilter().Level().Contains(TLogLevel::Verbose));
+    EXPECT_TRUE(W.LogFilter().Level().Contains(TLogLevel::None));
+}
+
+TEST_F(QuillonFilterBar, LevelColoursFillTheBars)
+{
+    Ini().SetWarnColor(0xFF123456);
+    TfrmMain& W = OpenWindow();
+    EXPECT_EQ(W.chbxWarn->property("levelColor").value<QColor>(), QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(W.ldWarn->styleSheet().contains(QStringLiteral("#123456")));
+    EXPECT_TRUE(W.ldInfo->styleSheet().contains(QStringLiteral("#007f00")));
+    EXPECT_EQ(W.ldInfo->height(), 4);
+}
+
+TEST_F(QuillonFilterBar, ClearEmptiesTheFieldsAndKeepsTheSelectedRecord)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.edtPID->setText(QStringLiteral("1003"));
+    W.ApplyFilter();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 4; }));
+    // Rows of PID 1003 are records 3, 10, 17, 24.
+    W.GridLog->Select(RowIndex(2));
+    const RecordIndex Selected = W.DisplayLogLineList().GetIndexByRowIndex(RowIndex(2));
+    ASSERT_EQ(Selected.Value, 17);
+
+    W.cmbbxAppName->setText(QStringLiteral("x"));
+    W.edtTID->setText(QStringLiteral("1"));
+    W.btnFilterClear->click();
+    // Applied at once, without waiting for the idle update.
+    EXPECT_EQ(Rows(), 30);
+    EXPECT_TRUE(W.edtPID->text().isEmpty() && W.edtTID->text().isEmpty() && W.cmbbxAppName->text().isEmpty());
+    EXPECT_FALSE(Marked(W.lblPid) || Marked(W.lblTID) || Marked(W.lblFilter));
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 17);
+    EXPECT_TRUE(W.GridLog->Selection().IsSelected(RowIndex(17)));
+    EXPECT_EQ(W.DisplayLogLineList().GetIndexByRowIndex(W.GridLog->CurrentRow()).Value, 17);
+}
+
+TEST_F(QuillonFilterBar, ClearCentresARowBeyondTheFirstPage)
+{
+    TfrmMain& W = OpenWindow();
+    W.resize(900, 500);
+    W.show();
+    QStringList Lines;
+    for (int i = 0; i < 2000; ++i)
+        Lines << ThreadtimeLine(i);
+    W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 2000; }));
+    W.edtPID->setText(QStringLiteral("1002"));
+    W.ApplyFilter();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() > 0 && Rows() < 2000; }));
+    // Record 1500 has PID 1000 + 1500 % 7 = 1002.
+    const RowIndex Row(static_cast<std::int32_t>(1500 / 7));
+    ASSERT_EQ(W.DisplayLogLineList().GetIndexByRowIndex(Row).Value, 1500);
+    W.GridLog->Select(Row);
+    W.ClearFilter();
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 1500);
+    const int Page = W.GridLog->PageRowCount();
+    EXPECT_EQ(W.GridLog->TopRow().Value, 1500 - Page / 2);
+}
+
+TEST_F(QuillonFilterBar, ShowWithThisPidAndAppName)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.ActionFilterPackageName->setChecked(false);
+    W.UpdateActions();
+    EXPECT_TRUE(W.ActionShowPID->isEnabled() && W.ActionShowAppName->isEnabled());
+    W.GridLog->Select(RowIndex(5));
+    W.ActionShowPID->trigger();
+    EXPECT_EQ(W.edtPID->text(), QStringLiteral("1005"));
+    EXPECT_EQ(W.LogFilter().PID(), QStringLiteral("1005"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 4; }));
+
+    // Rows of PID 1005 are records 5, 12, 19, 26; record 5 is of Beta.
+    W.GridLog->Select(RowIndex(0));
+    W.ActionShowAppName->trigger();
+    EXPECT_EQ(W.cmbbxAppName->text(), QStringLiteral("Beta"));
+    EXPECT_TRUE(W.ActionFilterPackageName->isChecked());
+    EXPECT_TRUE(W.LogFilter().UseAppName());
+    EXPECT_EQ(W.AppNameHistory().value(0), QStringLiteral("Beta"));
+}
+
+TEST_F(QuillonFilterBar, ShowWithThisAppNameKeepsThePaddedTagInTheHistory)
+{
+    TfrmMain& W = OpenWindow();
+    W.ReceiveLine(TfrmMain::LogcatTag, QStringLiteral("12-31 05:00:00.000  1000  2000 I Tag     : padded"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
+    W.GridLog->Select(RowIndex(0));
+    W.UpdateActions();
+    const QString App = W.GridLog->GetLogLineByRow(RowIndex(0)).App();
+    W.ActionShowAppName->trigger();
+    EXPECT_EQ(W.cmbbxAppName->text(), App);
+    EXPECT_EQ(W.LogFilter().Filter(), App.trimmed());
+    EXPECT_EQ(W.AppNameHistory().value(0), App);
+}
+
+TEST_F(QuillonFilterBar, GridCommandsWithoutACurrentRowDoNothing)
+{
+    TfrmMain& W = OpenWindow();
+    W.UpdateActions();
+    EXPECT_FALSE(W.ActionShowPID->isEnabled());
+    W.ActionShowPID->setEnabled(true);
+    W.ActionShowAppName->setEnabled(true);
+    W.ActionShowPID->trigger();
+    W.ActionShowAppName->trigger();
+    EXPECT_TRUE(W.edtPID->text().isEmpty());
+    EXPECT_TRUE(W.cmbbxAppName->text().isEmpty());
+    EXPECT_TRUE(W.AppNameHistory().isEmpty());
+}
+
+TEST_F(QuillonFilterBar, BodyToggleAppliesOnlyWithATermText)
+{
+    TfrmMain& W = WindowWithRecords();
+    ASSERT_TRUE(W.ActionFilterBody->isChecked());
+    const bool Applied = W.LogFilter().UseBodyName();
+    W.ActionFilterBody->trigger();
+    EXPECT_FALSE(W.ActionFilterBody->isChecked());
+    EXPECT_EQ(W.LogFilter().UseBodyName(), Applied); // nothing applied
+    EXPECT_TRUE(W.AppNameHistory().isEmpty());
+
+    W.cmbbxAppName->setText(QStringLiteral("number"));
+    W.ApplyFilter();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 0; })); // the term is looked for in the tag only
+    W.ActionFilterBody->trigger();
+    EXPECT_TRUE(W.LogFilter().UseBodyName());
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 30; }));
+}
+
+TEST_F(QuillonFilterBar, FilterByPidAppliesAtOnce)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.FilterByPID(QStringLiteral("1006"));
+    EXPECT_EQ(W.edtPID->text(), QStringLiteral("1006"));
+    EXPECT_FALSE(Marked(W.lblPid));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 4; }));
+}
