@@ -134,12 +134,9 @@ RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex 
     const std::int32_t rows = DisplayLogCount();
     if (needle.IsEmpty() || AStart.Value < 0 || AStart.Value >= rows)
         return NoRow;
+    const bool fallbackMatch = TLogLineList::FallbackTextsContain(needle);
     auto matches = [&](std::int32_t r) {
-        const RecordIndex index(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]);
-        for (TLogField f : LogGridFields)
-            if (needle.IsIn(FList.FieldView(index, f)))
-                return true;
-        return false;
+        return FList.FieldsContain(RecordIndex(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]), needle, fallbackMatch);
     };
     const bool down = ADirection == TSearchDirection::Down;
     // Rows to scan, counted from AStart in the search direction.

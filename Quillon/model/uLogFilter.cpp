@@ -97,21 +97,6 @@ TMatchTerms::TMatchTerms(QStringView ATermText) : FTerms(ParseTerms(ATermText))
     }
 }
 
-template <class FoundFn>
-bool TMatchTerms::Verdict(FoundFn&& AFound) const
-{
-    // Every term satisfied or optional, and at least one satisfied; the first
-    // required term that fails decides at once.
-    bool anyOK = false;
-    for (const TTerm& term : FCompiled) {
-        const TFilterOK ok{AFound(term) != term.IsNot, term.IsOr};
-        if (!ok.FOK && !ok.FIsOr)
-            return false;
-        anyOK = anyOK || ok.FOK;
-    }
-    return anyOK;
-}
-
 bool TMatchTerms::Matches(std::span<const std::string_view> ATexts) const
 {
     return Verdict([&](const TTerm& ATerm) {
@@ -173,7 +158,17 @@ bool TLogFilter::IsMatch(const TLogLine& ALogLine) const
 
 bool TLogFilter::IsMatch(const TLogLineList& AList, RecordIndex AIndex) const
 {
-    return IsMatchFields(AList.LevelOf(AIndex), [&](TLogField f) { return AList.FieldView(AIndex, f); });
+    if (!FLevel.Contains(AList.LevelOf(AIndex)))
+        return false;
+    if (!FPID.isEmpty() && AList.FieldView(AIndex, TLogField::PId) != FPID8)
+        return false;
+    if (!FTID.isEmpty() && AList.FieldView(AIndex, TLogField::TId) != FTID8)
+        return false;
+    if (FFilter.isEmpty())
+        return true;
+    return FTerms.MatchesBy([&](const TAsciiNeedle& ANeedle) {
+        return AList.TextContains(AIndex, ANeedle, FUseAppName, FUseBodyName);
+    });
 }
 
 bool IsMatchText(const QString& AFilter, std::span<const QString> ATexts)

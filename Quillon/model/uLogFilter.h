@@ -41,6 +41,14 @@ public:
     [[nodiscard]] bool Matches(std::span<const QStringView> ATexts) const;
     [[nodiscard]] bool Matches(QStringView AText) const { return Matches(std::span<const QStringView>(&AText, 1)); }
 
+    // The verdict with a caller's search: AFound(const TAsciiNeedle&) says whether
+    // a term (sign removed, upper-cased) occurs in the texts.
+    template <class FoundFn>
+    [[nodiscard]] bool MatchesBy(FoundFn&& AFound) const
+    {
+        return Verdict([&](const TTerm& ATerm) { return AFound(ATerm.Needle); });
+    }
+
     // Parses a term text: blanks and control characters separate terms, a leading
     // double quote opens a phrase (doubled quotes stand for one).
     static QStringList ParseTerms(QStringView ATermText);
@@ -53,8 +61,20 @@ private:
         bool IsOr = false;
         bool IsNot = false;
     };
+    // Every term satisfied or optional, and at least one satisfied; the first
+    // required term that fails decides at once.
     template <class FoundFn>
-    bool Verdict(FoundFn&& AFound) const;
+    bool Verdict(FoundFn&& AFound) const
+    {
+        bool anyOK = false;
+        for (const TTerm& term : FCompiled) {
+            const TFilterOK ok{AFound(term) != term.IsNot, term.IsOr};
+            if (!ok.FOK && !ok.FIsOr)
+                return false;
+            anyOK = anyOK || ok.FOK;
+        }
+        return anyOK;
+    }
 
     QStringList FTerms;
     std::vector<TTerm> FCompiled;

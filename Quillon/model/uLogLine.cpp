@@ -584,6 +584,62 @@ std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) c
     return FieldOf(w.Kind, base, w.Length, &w.Spans, AField);
 }
 
+bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const
+{
+    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    if (AInApp && AInBody && (r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Compact)) {
+        // App, ": " and Body stand together at the end of the line: one scan, and
+        // a hit counts only when it lies wholly inside one of the two.
+        const char* base = RecordData(r);
+        const std::uint32_t n = r.LenKind & MaxLenKindLength;
+        const std::uint32_t appBegin = r.F[8];
+        const std::string_view region(base + appBegin, n - appBegin);
+        if (r.F[9] == NoColon)
+            return ANeedle.IsIn(region); // App is empty, Body is the whole region
+        const std::size_t colon = r.F[9] - appBegin;
+        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1))
+            if (pos + ANeedle.Size() <= colon || pos >= colon + 2)
+                return true;
+        return false;
+    }
+    return (AInApp && ANeedle.IsIn(FieldView(AIndex, TLogField::App)))
+        || (AInBody && ANeedle.IsIn(FieldView(AIndex, TLogField::Body)));
+}
+
+bool TLogLineList::FallbackTextsContain(const TAsciiNeedle& ANeedle)
+{
+    return ANeedle.IsIn(FallbackTime) || ANeedle.IsIn(FallbackMark);
+}
+
+bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const
+{
+    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
+    if (kind == TRecordKind::Fallback)
+        return AFallbackTextsMatch || ANeedle.IsIn({RecordData(r), r.LenKind & MaxLenKindLength});
+    if (kind == TRecordKind::Compact) {
+        // The six fields lie in order inside the line: scan it once from Time on
+        // and accept a hit that lies wholly inside one field.
+        const char* base = RecordData(r);
+        const std::uint32_t n = r.LenKind & MaxLenKindLength;
+        TFieldSpans spans;
+        ExpandCompact(r.F, n, spans);
+        const std::string_view region(base + r.F[0], n - r.F[0]);
+        const std::size_t m = ANeedle.Size();
+        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1)) {
+            const std::size_t b = pos + r.F[0];
+            for (std::size_t f = 0; f < 6; ++f)
+                if (b >= spans.Pos[2 * f] && b + m <= spans.Pos[2 * f + 1])
+                    return true;
+        }
+        return false;
+    }
+    for (TLogField f : LogGridFields)
+        if (ANeedle.IsIn(FieldView(AIndex, f)))
+            return true;
+    return false;
+}
+
 void TLogLineList::AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const
 {
     AppendFormattedFields(AOut, AFormatType, [&](TLogField f) { return FieldView(AIndex, f); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uAsciiSearch.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
 
@@ -194,6 +195,14 @@ public:
     // Field of record AIndex without copies; AIndex must be valid.
     [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
     [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
+    // Whether ANeedle occurs inside App (when AInApp) or inside Body (when AInBody)
+    // of record AIndex; searches the stored bytes once. AIndex must be valid.
+    [[nodiscard]] bool TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const;
+    // Whether ANeedle occurs inside one of the six fields of record AIndex.
+    // AFallbackTextsMatch: whether it occurs in FallbackTime or FallbackMark
+    // (FallbackTextsContain), worked out once per search.
+    [[nodiscard]] bool FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const;
+    [[nodiscard]] static bool FallbackTextsContain(const TAsciiNeedle& ANeedle);
     // Appends record AIndex in a text form as UTF-8 (no line end); AIndex must be valid.
     void AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const;
 

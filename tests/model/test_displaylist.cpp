@@ -156,6 +156,8 @@ TEST(DisplayLogLineList, FindText)
     t.Add("--------- beginning of main");
     t.Add("01-15 10:20:31.000 3 4 W Other: needle here");
     t.Add("01-15 10:20:32.000 5 6 E Third: NEEDLE again");
+    t.Add("01-15   10:20:33.000 7 8 I Wide: x");
+    t.Add("t\x1Dp\x1Dq\x1DW\x1D" "app\x1D" "sep form");
     t.List.UpdateDisplayLog();
     const auto down = TSearchDirection::Down;
     const auto up = TSearchDirection::Up;
@@ -164,6 +166,10 @@ TEST(DisplayLogLineList, FindText)
     EXPECT_EQ(t.List.FindText(u"needle", true, RowIndex(3), down), NoRow);
     EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(3), up), RowIndex(0));
     EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(4), down), NoRow) << "no wrap-around";
+    EXPECT_EQ(t.List.FindText(u"01-15 10:20:33", false, RowIndex(0), down), RowIndex(4)) << "Time joined with one blank";
+    EXPECT_EQ(t.List.FindText(u"sep form", false, RowIndex(0), down), RowIndex(5));
+    EXPECT_EQ(t.List.FindText(u"appsep", false, RowIndex(0), down), NoRow);
+    EXPECT_EQ(t.List.FindText(u"5 6", false, RowIndex(0), down), NoRow);
     EXPECT_EQ(t.List.FindText(u"--:--", true, RowIndex(0), down), RowIndex(1));
     EXPECT_EQ(t.List.FindText(u"", false, RowIndex(0), down), NoRow);
     EXPECT_EQ(t.List.FindText(u"Manager: Start", false, RowIndex(0), down), NoRow) << "not across fields";

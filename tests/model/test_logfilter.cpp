@@ -87,6 +87,9 @@ TEST(LogFilterTerms, Verdicts)
         {"\"two words\"", "x", "two  words", false},
         {"\"two words\"", "x", "words two", false},
         {"tag: body", "tag", "body", false},
+        {"\"g: b\"", "g", "bx", false},
+        {"\"g: b\"", "g", "b g: b", true},
+        {"\"g: b\"", "x", "g: b", true},
         {"   ", "x", "y", true},
         {"\xC3\xA9", "x", "\xC3\x89", false},
     };
