@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,10 +72,12 @@ TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
     ActionCopyCellText = new QAction(QStringLiteral("Copy"), this);
     ActionShowPID = new QAction(QStringLiteral("Show with this PID"), this);
     ActionReload = new QAction(this);
-    QIcon refresh = QIcon(QStringLiteral(":/icons/ic_refresh.png"));
-    if (refresh.isNull())
-        refresh = QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload));
-    ActionReload->setIcon(refresh);
+    // The suite's own "ic_refresh" when the resources carry it, else the platform's.
+    const QString ownIcon = QStringLiteral(":/icons/ic_refresh.png");
+    ActionReload->setIcon(QFile::exists(ownIcon)
+                              ? QIcon(ownIcon)
+                              : QIcon::fromTheme(QStringLiteral("view-refresh"),
+                                                 style()->standardIcon(QStyle::SP_BrowserReload)));
     ActionReload->setToolTip(QStringLiteral("Reload"));
     SpeedButton1->setDefaultAction(ActionReload);
 
