@@ -9,12 +9,12 @@
 #include "uLogLine.h"
 #endif
 
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 
 #include <string_view>
 
-#include <QMenu>
 class QPlainTextEdit;
 class TDisplayLogLineList;
 

@@ -6,6 +6,7 @@
 #endif
 
 #include <QAbstractScrollArea>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QHeaderView;
-#include <QMenu>
 class QPainter;
 class QStandardItemModel;
 
