@@ -1,0 +1,278 @@
+// bench_session: a logcat session fed by the adb stand-in at full speed, and the main
+// thread's longest busy stretch while it runs; then scrolling, select all and a filter
+// change with ten million records held.
+//
+// Figures (counters): lines_per_s reaching the display list and the grid; max_busy_ms, the
+// longest stretch the main thread ran without returning to its event loop's wait (target
+// < 50 ms in a session, < 100 ms for each operation with 10M records).
+
+#include "uDisplayLogLineList.h"
+#include "uIniManager.h"
+#include "uLogGrid.h"
+#include "uMain.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notes the longest stretch between the dispatcher waking up and going back to wait.
+class TBusyMeter : public QObject {
+public:
+    TBusyMeter()
+    {
+        auto* Dispatcher = QAbstractEventDispatcher::instance();
+        connect(Dispatcher, &QAbstractEventDispatcher::awake, this, [this] { FAwake = Clock::now(); });
+        connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            const auto Now = Clock::now();
+            MaxBusy = std::max(MaxBusy, Now - FAwake);
+            if (FLastIdle != Clock::time_point())
+                MaxIdleGap = std::max(MaxIdleGap, Now - FLastIdle);
+            FLastIdle = Now;
+        });
+    }
+    void Reset()
+    {
+        MaxBusy = {};
+        MaxIdleGap = {};
+        FAwake = Clock::now();
+        FLastIdle = {};
+    }
+    double MaxBusyMs() const { return std::chrono::duration<double, std::milli>(MaxBusy).count(); }
+    double MaxIdleGapMs() const { return std::chrono::duration<double, std::milli>(MaxIdleGap).count(); }
+
+private:
+    Clock::duration MaxBusy{};
+    Clock::duration MaxIdleGap{};
+    Clock::time_point FAwake = Clock::now();
+    Clock::time_point FLastIdle;
+};
+
+void RunLoopFor(int AMs)
+{
+    QEventLoop Loop;
+    QTimer::singleShot(AMs, &Loop, &QEventLoop::quit);
+    Loop.exec();
+}
+
+template <class Pred>
+bool WaitUntil(Pred APred, int ATimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!APred()) {
+        if (Timer.elapsed() > ATimeoutMs)
+            return false;
+        RunLoopFor(1);
+    }
+    return true;
+}
+
+QString SampleLine(int i)
+{
+    static const char Levels[] = "VDIWEF";
+    static const char* const Tags[] = {"ActivityManager", "WindowManager", "chromium", "SurfaceFlinger", "TestApp"};
+    return QStringLiteral("12-31 05:%1:%2.%3  %4  %5 %6 %7: message body number %8 with some payload text")
+        .arg(i / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(i / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(i % 1000, 3, 10, QLatin1Char('0'))
+        .arg(1000 + i % 97, 5)
+        .arg(2000 + i % 13, 5)
+        .arg(QLatin1Char(Levels[i % 6]))
+        .arg(QLatin1StringView(Tags[i % 5]))
+        .arg(i);
+}
+
+struct TEnv {
+    QTemporaryDir Dir;
+    std::unique_ptr<TIniManagerScope> Settings;
+
+    TEnv(int ALines, int ARepeat)
+    {
+        QFile Log(Dir.filePath(QStringLiteral("logcat.txt")));
+        Log.open(QIODevice::WriteOnly);
+        QByteArray Bytes;
+        for (int i = 0; i < ALines; ++i)
+            Bytes += SampleLine(i).toUtf8() + '\n';
+        Log.write(Bytes);
+        Log.close();
+        QFile Scenario(Dir.filePath(QStringLiteral("fakeadb.scenario")));
+        Scenario.open(QIODevice::WriteOnly);
+        Scenario.write(QStringLiteral("@@ devices\nList of devices attached\nemulator-5554\tdevice\n\n"
+                                      "@@ -s emulator-5554 shell getprop\n[ro.boot.serialno]: [E]\n"
+                                      "[ro.product.model]: [bench]\n[ro.build.version.release]: [14]\n\n"
+                                      "@@ -s * logcat -v threadtime\n!stream logcat.txt repeat=%1 then=wait\n\n"
+                                      "@@ *\n!exit 1\n")
+                           .arg(ARepeat)
+                           .toUtf8());
+        Scenario.close();
+        qputenv("FAKEADB_SCENARIO", Scenario.fileName().toLocal8Bit());
+        qputenv("FAKEADB_RECORD", Dir.filePath(QStringLiteral("fakeadb.record")).toLocal8Bit());
+        Settings = std::make_unique<TIniManagerScope>(Dir.filePath(QStringLiteral("settings")), QSize(1280, 1024));
+        Settings->Manager().SetADBPath(QStringLiteral(FAKEADB_PATH));
+    }
+};
+
+void BM_SessionEndToEnd(benchmark::State& State)
+{
+    const int Lines = 200000;
+    const int Repeat = static_cast<int>(State.range(0));
+    const int Total = Lines * Repeat;
+    TEnv Env(Lines, Repeat);
+    double Seconds = 0;
+    double MaxBusy = 0;
+    double MaxIdleGap = 0;
+    for (auto _ : State) {
+        TfrmMain W;
+        W.resize(1000, 700);
+        W.show();
+        if (!WaitUntil([&] { return W.cmbbxMachines->count() == 1 && W.btnReload->isEnabled(); }, 10000)) {
+            State.SkipWithError("no device");
+            return;
+        }
+        RunLoopFor(50);
+        TBusyMeter Meter;
+        QElapsedTimer Timer;
+        Timer.start();
+        W.btnLogcat->click();
+        const bool Done = WaitUntil([&] { return W.GridLog->RowCount() >= Total; }, 120000);
+        Seconds = static_cast<double>(Timer.nsecsElapsed()) / 1e9;
+        MaxBusy = Meter.MaxBusyMs();
+        MaxIdleGap = Meter.MaxIdleGapMs();
+        State.SetIterationTime(Seconds);
+        if (!Done) {
+            State.SkipWithError("not all lines arrived");
+            return;
+        }
+        W.btnLogcat->click();
+    }
+    State.counters["lines"] = Total;
+    State.counters["lines_per_s"] = Total / Seconds;
+    State.counters["max_busy_ms"] = MaxBusy;
+    State.counters["max_idle_gap_ms"] = MaxIdleGap;
+}
+BENCHMARK(BM_SessionEndToEnd)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One window holding ten million records, shared by the operations below.
+struct THeldWindow {
+    TEnv Env{10, 1};
+    std::unique_ptr<TfrmMain> W;
+
+    THeldWindow()
+    {
+        W = std::make_unique<TfrmMain>();
+        W->resize(1000, 700);
+        W->show();
+        WaitUntil([&] { return W->cmbbxMachines->count() == 1 && W->btnReload->isEnabled(); }, 10000);
+        const int Count = 10'000'000;
+        const int Batch = 100'000;
+        QStringList Lines;
+        for (int i = 0; i < Batch; ++i)
+            Lines << SampleLine(i);
+        for (int Done = 0; Done < Count; Done += Batch)
+            W->ReceiveLines(TfrmMain::LogcatTag, Lines);
+        W->IdleUpdateDisplayLog();
+        RunLoopFor(100);
+    }
+};
+
+THeldWindow& Held()
+{
+    static THeldWindow Instance;
+    return Instance;
+}
+
+template <class Op>
+void MeasureOp(benchmark::State& State, Op AOp)
+{
+    THeldWindow& H = Held();
+    double Worst = 0;
+    for (auto _ : State) {
+        TBusyMeter Meter;
+        RunLoopFor(5);
+        Meter.Reset();
+        QElapsedTimer Timer;
+        Timer.start();
+        AOp(*H.W);
+        RunLoopFor(20); // the repaint and idle work that the operation caused
+        const double Busy = Meter.MaxBusyMs();
+        Worst = std::max(Worst, Busy);
+        State.SetIterationTime(static_cast<double>(Timer.nsecsElapsed()) / 1e9);
+    }
+    State.counters["records"] = H.W->DisplayLogLineList().LogCount();
+    State.counters["max_busy_ms"] = Worst;
+}
+
+void BM_Held10M_Scroll(benchmark::State& State)
+{
+    int Step = 0;
+    MeasureOp(State, [&](TfrmMain& W) {
+        QScrollBar* Bar = W.GridLog->verticalScrollBar();
+        const int Positions[] = {0, Bar->maximum() / 2, Bar->maximum(), Bar->maximum() / 3, 12345};
+        Bar->setValue(Positions[Step++ % 5]);
+        W.GridLog->viewport()->repaint();
+    });
+}
+BENCHMARK(BM_Held10M_Scroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Held10M_SelectAll(benchmark::State& State)
+{
+    MeasureOp(State, [](TfrmMain& W) {
+        W.UpdateActions();
+        W.ActionSelectAll->trigger();
+        W.GridLog->viewport()->repaint();
+    });
+}
+BENCHMARK(BM_Held10M_SelectAll)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Held10M_FilterChange(benchmark::State& State)
+{
+    MeasureOp(State, [](TfrmMain& W) {
+        // Hides a level; the next idle update re-tests all records.
+        W.chbxVerbose->setChecked(!W.chbxVerbose->isChecked());
+        W.IdleUpdateDisplayLog();
+    });
+}
+BENCHMARK(BM_Held10M_FilterChange)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Held10M_TermFilter(benchmark::State& State)
+{
+    int Step = 0;
+    MeasureOp(State, [&](TfrmMain& W) {
+        W.FilterByPID(Step++ % 2 == 0 ? QStringLiteral("1042") : QString());
+        W.IdleUpdateDisplayLog();
+    });
+}
+BENCHMARK(BM_Held10M_TermFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
