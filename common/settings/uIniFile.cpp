@@ -13,8 +13,6 @@
 namespace {
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
-// Beyond this a file is not a settings file of ours; it is treated as unreadable.
-constexpr qint64 MaxFileSize = qint64(128) << 20;
 // Longer names can be nothing the suite looks up; such lines are kept but not indexed.
 constexpr qsizetype MaxNameBytes = 4096;
 
@@ -154,7 +152,7 @@ TIniFile TIniFile::FromBytes(const QByteArray &AData)
 TIniFile TIniFile::FromFile(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
-    if (!info.exists() || !info.isFile() || info.size() > MaxFileSize)
+    if (!info.exists() || !info.isFile() || info.size() > MaxSettingsFileSize)
         return {};
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -75,6 +75,9 @@ private:
     static QByteArray DefaultLineBreak();
 };
 
+// Beyond this size a file is no settings file of ours; it reads as absent.
+inline constexpr qint64 MaxSettingsFileSize = qint64(128) << 20;
+
 // Writes ABytes to a temporary file beside AFileName and renames it over the old file, so a
 // failure half way leaves the old file whole. Throws EIniFileError naming AFileName.
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes);

@@ -349,7 +349,8 @@ void TIniManager::GetAppNames(const QStringList &iFilters)
 QStringList TIniManager::LoadIntentExtras() const
 {
     QFile file(IntentExtrasFileName());
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > MaxSettingsFileSize || !file.open(QIODevice::ReadOnly))
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(file.readAll());

@@ -535,6 +535,21 @@ TEST_F(IniManagerTest, HundredMegabyteFileLoadsAndSaves)
     EXPECT_EQ(Make()->ADBPath(), QStringLiteral("/new/adb"));
 }
 
+// Far beyond any settings file: read as absent, and the next save writes a fresh file.
+TEST_F(IniManagerTest, FileBeyondTheSizeLimitLoadsAsDefaults)
+{
+    WriteIni("[adb]\npath=/sdk/adb\n");
+    {
+        QFile file(IniPath());
+        ASSERT_TRUE(file.resize(MaxSettingsFileSize + 1));  // sparse: quick to make
+    }
+    auto ini = Make();
+    EXPECT_EQ(ini->ADBPath(), QString());
+    ini->Save();
+    EXPECT_LT(QFileInfo(IniPath()).size(), 4096);
+    EXPECT_TRUE(ReadIni().startsWith("[adb]\npath=\n"));
+}
+
 TEST_F(IniManagerTest, ScopeInstallsTheProcessInstanceAndSavesWhenItEnds)
 {
     {
