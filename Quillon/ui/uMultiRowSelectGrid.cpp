@@ -37,6 +37,9 @@ TMultiRowSelectGrid::TMultiRowSelectGrid(QWidget* AOwner)
     : QAbstractScrollArea(AOwner)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Style-sheet "background-color" and "color" on the grid then reach the colours it paints with.
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Text);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
