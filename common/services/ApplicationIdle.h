@@ -50,8 +50,8 @@ private:
 };
 
 // Lets several windows share the application's idle event: each time the main thread's
-// event queue runs empty (the dispatcher is about to block) every handler runs once, in the
-// order added, with the application as Sender and one Done flag (true to start with).
+// event loop has handled what was queued and is about to wait for more (the dispatcher's
+// aboutToBlock) every handler runs once, in the order added, with the application as Sender and one Done flag (true to start with).
 // When a handler leaves Done false the loop does not wait and idles again at once.
 // Handlers added or removed while the handlers run take effect at once: a removed one is not
 // called any more, an added one from the next pass. A pass never runs inside another (a
