@@ -314,3 +314,24 @@ TEST_F(LogGridPaint, HugeLineIsPaintedCutButHighlightedOnItsWholeText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridFixture, HorizontalScrollMovesHeaderAndCellsTogether)
+{
+    AddRows(3);
+    FGrid->SetColumnWidth(static_cast<int>(TLogGridColumn::AppName), 1500);
+    FGrid->FitBodyColumn();
+    QApplication::processEvents();
+    QScrollBar* bar = FGrid->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    const int x0 = FGrid->CellRect(static_cast<int>(TLogGridColumn::PID), RowIndex(0)).x();
+    bar->setValue(60);
+    EXPECT_EQ(FGrid->Header()->offset(), 60);
+    EXPECT_EQ(FGrid->CellRect(static_cast<int>(TLogGridColumn::PID), RowIndex(0)).x(), x0 - 60);
+    // A click still hits the row under the pointer.
+    Click(2);
+    EXPECT_EQ(FGrid->CurrentRow().Value, 2);
+}
+
+} // namespace
