@@ -1,0 +1,211 @@
+// The Edit and File commands as the main window offers them: actions, shortcuts, enabled
+// rules, and what the window does around a load.
+#include "quillon_fixture.h"
+
+#include "uFindDialog.h"
+#include "uLogCommands.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QSignalSpy>
+
+using namespace quillon_test;
+
+class QuillonCommands : public QuillonWindowTest {
+protected:
+    TfrmMain& WindowWithRows(int ACount)
+    {
+        TfrmMain& W = OpenWindow();
+        QStringList Lines;
+        for (int i = 0; i < ACount; ++i)
+            Lines << ThreadtimeLine(i);
+        W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+        EXPECT_TRUE(WaitUntil([&] { return Rows() == ACount; }));
+        W.UpdateActions();
+        return W;
+    }
+};
+
+TEST_F(QuillonCommands, TextsShortcutsAndMenus)
+{
+    TfrmMain& W = OpenWindow();
+    struct TCase
+    {
+        QAction* Action;
+        const char* Text;
+        const char* Shortcut;
+    };
+    const std::vector<TCase> Cases{
+        {W.ActionFind, "Find (&F)", "Ctrl+F"},
+        {W.ActionFindNext, "Find Next (&N)", "F3"},
+        {W.ActionFindPrev, "Find Prev (&F)", "Shift+F3"},
+        {W.ActionEditGoto, "Go to line ...", "Ctrl+G"},
+        {W.ActionEditCopy, "&Copy", "Ctrl+Shift+C"},
+        {W.ActionEditCopyAs, "&Copy as...", "Ctrl+Shift+D"},
+        {W.ActionSelectAll, "Select &All", "Ctrl+Shift+A"},
+        {W.ActionFileLoad, "Load log (&L)...", "Ctrl+O"},
+        {W.ActionFileSave, "Save log (&S)...", "Ctrl+S"},
+        {W.ActionFileExit, "e&xit", "Ctrl+Q"},
+        {W.ActionChangeEnableAutoScroll, "Auto Scroll", "Ctrl+Alt+S"},
+        {W.ActionFontSizeLarger, "Larger", "Ctrl+1"},
+        {W.ActionFontSizeSmaller, "Smaller", "Ctrl+2"},
+        {W.ActionFontSizeDefault, "Default", "Ctrl+3"},
+        {W.ActionPreferenceRefresh, "Re-detect Devices (&R)", ""},
+        {W.ActionShowPID, "Show with this PID", ""},
+        {W.ActionShowAppName, "Show with this AppName", ""},
+        {W.ActionFilterPackageName, "AppName (&P)", ""},
+        {W.ActionFilterBody, "Body (&B)", ""},
+        {W.ActionToolsProcesses, "Processes", ""},
+    };
+    for (const TCase& Case : Cases) {
+        EXPECT_EQ(Case.Action->text(), QLatin1StringView(Case.Text));
+        EXPECT_EQ(Case.Action->shortcut(), QKeySequence(QLatin1StringView(Case.Shortcut))) << Case.Text;
+    }
+    QStringList Edit;
+    for (QAction* Entry : W.menuEdit->actions())
+        Edit << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
+    EXPECT_EQ(Edit.join(u'|'), QStringLiteral("Find (&F)|Find Next (&N)|-|Go to line ...|-|&Copy|&Copy as...|-|Select &All|-|Processes"));
+    QStringList File;
+    for (QAction* Entry : W.menuFile->actions())
+        File << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
+    EXPECT_EQ(File.join(u'|'), QStringLiteral("Load log (&L)...|Save log (&S)...|-|e&xit"));
+    EXPECT_EQ(W.menuPrefAdb->text(), QStringLiteral("Set ADB path (&A)..."));
+    QStringList Grid;
+    for (QAction* Entry : W.PopupMenuGridLog->actions())
+        Grid << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
+    EXPECT_EQ(Grid.join(u'|'), QStringLiteral("Show with this PID|Show with this AppName|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
+                                              "Go to line ...|-|&Copy|&Copy as...|Select &All|-|Column"));
+}
+
+TEST_F(QuillonCommands, EnabledRules)
+{
+    TfrmMain& W = OpenWindow();
+    W.UpdateActions();
+    for (QAction* Action : {W.ActionFind, W.ActionFindNext, W.ActionFindPrev, W.ActionEditGoto, W.ActionSelectAll,
+                            W.ActionEditCopy, W.ActionEditCopyAs, W.ActionShowPID, W.ActionShowAppName})
+        EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
+    EXPECT_TRUE(W.ActionFileLoad->isEnabled() && W.ActionFileSave->isEnabled());
+    EXPECT_TRUE(W.ActionToolsProcesses->isEnabled());
+
+    W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(0), ThreadtimeLine(1)});
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
+    W.UpdateActions();
+    EXPECT_TRUE(W.ActionFind->isEnabled() && W.ActionEditGoto->isEnabled() && W.ActionSelectAll->isEnabled());
+    EXPECT_FALSE(W.ActionFindNext->isEnabled());
+    EXPECT_EQ(W.ActionEditCopy->isEnabled(), W.GridLog->HasSelectedRows());
+
+    W.ActionFind->trigger();
+    ASSERT_NE(TFindDialog::Instance(), nullptr);
+    W.UpdateActions();
+    EXPECT_TRUE(W.ActionFindNext->isEnabled() && W.ActionFindPrev->isEnabled());
+    W.GridLog->Select(RowIndex(0));
+    W.UpdateActions();
+    EXPECT_TRUE(W.ActionEditCopy->isEnabled() && W.ActionEditCopyAs->isEnabled());
+
+    Ini().SetADBPath(QString());
+    W.UpdateActions();
+    EXPECT_FALSE(W.ActionToolsProcesses->isEnabled());
+}
+
+TEST_F(QuillonCommands, GotoSelectAllCopyAndFindNext)
+{
+    TfrmMain& W = WindowWithRows(20);
+    W.LogCommands().Prompts().AskGotoLine = [] { return std::optional<QString>(QStringLiteral("5")); };
+    W.ActionEditGoto->trigger();
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 5);
+    EXPECT_EQ(W.FindPos(), 5);
+    EXPECT_EQ(W.memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 5"));
+
+    W.ActionSelectAll->trigger();
+    EXPECT_EQ(W.GridLog->Selection().SelectedCount(), 20);
+
+    W.GridLog->Select(RowIndex(3));
+    W.GridLog->AddSelected(RowIndex(1));
+    W.UpdateActions();
+    W.ActionEditCopy->trigger();
+    const QStringList Copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(Copied.size(), 2);
+    EXPECT_TRUE(Copied[0].contains(QStringLiteral("message number 1")));
+    EXPECT_TRUE(Copied[1].contains(QStringLiteral("message number 3")));
+
+    QStringList Messages;
+    W.LogCommands().Prompts().Information = [&](const QString& AMessage) { Messages << AMessage; };
+    W.ActionFind->trigger();
+    TFindDialog* Dialog = TFindDialog::Instance();
+    ASSERT_NE(Dialog, nullptr);
+    Dialog->SetFindText(QStringLiteral("number 1"));
+    W.UpdateActions();
+    W.ActionFindNext->trigger();
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
+    W.ActionFindPrev->trigger();
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 1);
+    EXPECT_TRUE(Messages.isEmpty());
+    Dialog->close();
+}
+
+TEST_F(QuillonCommands, LoadStopsTheSessionSetsTheCaptionAndAppends)
+{
+    QFile Saved(Dir.filePath(QStringLiteral("saved.log")));
+    ASSERT_TRUE(Saved.open(QIODevice::WriteOnly));
+    Saved.write((ThreadtimeLine(900) + QStringLiteral("\r\n") + ThreadtimeLine(901) + QStringLiteral("\r\n")).toUtf8());
+    Saved.close();
+
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    W.LogCommands().Prompts().AskLoadFileName = [&] { return Saved.fileName(); };
+    QSignalSpy Finished(&W.LogCommands(), &TLogCommands::LoadFinished);
+    W.ActionFileLoad->trigger();
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon - ") + Saved.fileName());
+    EXPECT_FALSE(W.Logging());
+    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
+    ASSERT_TRUE(WaitUntil([&] { return Finished.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 202; }));
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(201)).Body(), QStringLiteral("message number 901"));
+
+    // A start clears the loaded records and the caption.
+    W.btnLogcat->click();
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+}
+
+TEST_F(QuillonCommands, CancelledLoadStillShowsTheMemo)
+{
+    TfrmMain& W = OpenWindow();
+    W.LogCommands().Prompts().AskLoadFileName = [] { return QString(); };
+    W.ActionFileLoad->trigger();
+    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.memoBody);
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
+}
+
+TEST_F(QuillonCommands, GridFontSizeAndColumns)
+{
+    TfrmMain& W = WindowWithRows(3);
+    Pump(20); // the deferred font setting
+    const float Base = W.GridLog->FontSize();
+    W.ActionFontSizeLarger->trigger();
+    W.ActionFontSizeLarger->trigger();
+    EXPECT_EQ(Ini().GridFontSize(), 2);
+    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), Base + 2);
+    W.ActionFontSizeDefault->trigger();
+    EXPECT_EQ(Ini().GridFontSize(), 0);
+    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), Base);
+
+    W.ActionLogGriidColumnLevel->trigger();
+    EXPECT_FALSE(W.GridLog->IsLogColumnVisible(TLogGridColumn::Level));
+    W.ActionLogGriidColumnLevel->trigger();
+    EXPECT_TRUE(W.GridLog->IsLogColumnVisible(TLogGridColumn::Level));
+
+    W.ActionChangeEnableAutoScroll->trigger();
+    EXPECT_FALSE(Ini().EnableAutoScroll());
+    EXPECT_FALSE(W.GridLog->EnableAutoScroll());
+}
+
+TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
+{
+    Ini().SetGridFontSize(3);
+    TfrmMain& W = OpenWindow();
+    Pump(20);
+    EXPECT_EQ(Ini().GridFontSize(), 3);
+    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), W.GridLog->DefaultFontSize() + 3);
+}
