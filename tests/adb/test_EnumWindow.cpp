@@ -1,0 +1,130 @@
+// The X11 window list against a private Xvfb server, with the window manager's part
+// (_NET_CLIENT_LIST) played by the test itself.
+#include "TestSupport.h"
+#include "uCommonUtils.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#if __has_include(<X11/Xlib.h>) && defined(SUITE_TEST_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+class EnumWindowX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString Xvfb = QStandardPaths::findExecutable(u"Xvfb"_qs);
+        if (Xvfb.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        Server.start(Xvfb, {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"800x600x24"_qs, u"-nolisten"_qs, u"tcp"_qs});
+        ASSERT_TRUE(Server.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil([&] {
+            Server.waitForReadyRead(50);
+            Number += Server.readAllStandardOutput();
+            return Number.contains('\n');
+        }));
+        DisplayName = ":" + Number.trimmed();
+        Env = std::make_unique<TScopedEnv>("DISPLAY", &DisplayName);
+        Dpy = XOpenDisplay(DisplayName.constData());
+        ASSERT_NE(Dpy, nullptr);
+    }
+    void TearDown() override
+    {
+        if (Dpy != nullptr)
+            XCloseDisplay(Dpy);
+        Env.reset();
+        if (Server.state() != QProcess::NotRunning) {
+            Server.kill();
+            Server.waitForFinished(5000);
+        }
+    }
+
+    // A mapped top-level window listed as a client, as a window manager would list it.
+    Window MakeClient(const char *Class, const char *Title, int X, int Y, unsigned W, unsigned H)
+    {
+        const Window Root = DefaultRootWindow(Dpy);
+        const Window Win = XCreateSimpleWindow(Dpy, Root, X, Y, W, H, 0, 0, 0);
+        XClassHint Hint{const_cast<char *>("name"), const_cast<char *>(Class)};
+        XSetClassHint(Dpy, Win, &Hint);
+        const Atom Utf8 = XInternAtom(Dpy, "UTF8_STRING", False);
+        XChangeProperty(Dpy, Win, XInternAtom(Dpy, "_NET_WM_NAME", False), Utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(Title), static_cast<int>(strlen(Title)));
+        const unsigned long Pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(Dpy, Win, XInternAtom(Dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&Pid), 1);
+        XMapWindow(Dpy, Win);
+        Clients.push_back(Win);
+        XChangeProperty(Dpy, Root, XInternAtom(Dpy, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(Clients.data()), static_cast<int>(Clients.size()));
+        XSync(Dpy, False);
+        return Win;
+    }
+
+    QProcess Server;
+    QByteArray Number;
+    QByteArray DisplayName;
+    std::unique_ptr<TScopedEnv> Env;
+    Display *Dpy = nullptr;
+    std::vector<Window> Clients;
+};
+
+}  // namespace
+
+TEST_F(EnumWindowX11, ListsClientsWithNamesPlaceAndOwner)
+{
+    const Window Shown = MakeClient("Monitor", "Device Monitor \xe2\x80\x94 SDK", 10, 20, 200, 100);
+    const Window Away = MakeClient("Other", "Off screen", 5000, 5000, 50, 50);
+    TEnumWindowList List;
+    EnumerateWindows(List);
+    ASSERT_EQ(List.size(), 2u);
+    const TEnumWindow &First = *List[0];
+    EXPECT_EQ(First.Handle(), static_cast<TWindowHandle>(Shown));
+    EXPECT_EQ(First.Name(), u"Monitor"_qs);
+    EXPECT_EQ(First.Caption(), u"Device Monitor \u2014 SDK"_qs);
+    EXPECT_EQ(First.ProcessId(), static_cast<qint64>(getpid()));
+    EXPECT_EQ(First.Rect(), QRect(10, 20, 200, 100));
+    EXPECT_TRUE(First.Visible());
+    EXPECT_FALSE(First.NoWindow());
+    EXPECT_EQ(List[1]->Handle(), static_cast<TWindowHandle>(Away));
+    EXPECT_FALSE(List[1]->Visible()) << "outside the desktop";
+
+    QString ClassName, Caption;
+    GetWindowNames(static_cast<TWindowHandle>(Shown), ClassName, Caption, true, false);
+    EXPECT_EQ(ClassName, u"MONITOR"_qs);
+    EXPECT_EQ(Caption, u"Device Monitor \u2014 SDK"_qs);
+
+    List[0]->SetCaption(u"Renamed"_qs);
+    List[0]->SetRect(QRect(30, 40, 120, 90));
+    XSync(Dpy, False);
+    GetWindowNames(static_cast<TWindowHandle>(Shown), ClassName, Caption, false, true);
+    EXPECT_EQ(Caption, u"RENAMED"_qs);
+    Window Root = 0;
+    int X = 0, Y = 0;
+    unsigned W = 0, H = 0, Border = 0, Depth = 0;
+    XGetGeometry(Dpy, Shown, &Root, &X, &Y, &W, &H, &Border, &Depth);
+    EXPECT_EQ(QRect(X, Y, static_cast<int>(W), static_cast<int>(H)), QRect(30, 40, 120, 90));
+
+    ClearWindowList(List);
+    EXPECT_TRUE(List.empty());
+}
+
+TEST_F(EnumWindowX11, AVanishedWindowDoesNotEndTheProcess)
+{
+    const Window Win = MakeClient("Gone", "Gone", 0, 0, 10, 10);
+    XDestroyWindow(Dpy, Win);
+    XSync(Dpy, False);  // still in the client list, but BadWindow on every request
+    TEnumWindowList List;
+    EnumerateWindows(List);
+    ASSERT_EQ(List.size(), 1u);
+    EXPECT_FALSE(List[0]->Visible());
+    EXPECT_TRUE(List[0]->Caption().isEmpty());
+}
+#endif
