@@ -16,9 +16,10 @@ constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 // Longer names can be nothing the suite looks up; such lines are kept but not indexed.
 constexpr qsizetype MaxNameBytes = 4096;
 
+// A stray CR (a file cut before its last LF) counts as a blank too.
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 QByteArray TrimBlanks(QByteArrayView AText)

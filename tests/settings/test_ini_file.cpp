@@ -109,6 +109,12 @@ TEST(IniFile, KeepsBomAndCrLfAndUsesTheFilesLineBreakForNewLines)
     EXPECT_EQ(ini.ToBytes(), Bytes("\xEF\xBB\xBF[adb]\r\npath=C:\\sdk\\adb.exe\r\n\r\n[Title]\r\nTime=1\r\nPID=0\r\n"));
 }
 
+TEST(IniFile, AStrayCarriageReturnAtTheEndIsNoPartOfTheValue)
+{
+    const TIniFile ini = TIniFile::FromBytes(Bytes("[adb]\r\npath=C:\\adb.exe\r"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()), QStringLiteral("C:\\adb.exe"));
+}
+
 TEST(IniFile, FirstOfDuplicateKeysWinsAndDuplicateSectionsMerge)
 {
     const TIniFile ini = TIniFile::FromBytes(Bytes("[h]\n1=a\n1=b\n[x]\n[H]\n2=c\n"));
