@@ -153,6 +153,17 @@ TEST(RunCaptured, ProgramThatCannotStartGivesNothing)
     EXPECT_TRUE(Output.isEmpty());
 }
 
+TEST(RunCaptured, EndsWithTheProgramEvenWhenADaemonItStartedKeepsThePipe)
+{
+    // Like "adb devices" starting the adb server: the server inherits the pipe and stays.
+    QElapsedTimer Timer;
+    Timer.start();
+    QString Output;
+    RunCaptured(u"/bin/sh"_qs, u"-c \"echo listed; sleep 3 &\""_qs, false, Output);
+    EXPECT_EQ(Output, u"listed\n"_qs);
+    EXPECT_LT(Timer.elapsed(), 2500);
+}
+
 TEST(RunCaptured, ParametersAreSplitWithoutAShell)
 {
     QString Output;

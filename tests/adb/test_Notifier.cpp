@@ -1,8 +1,10 @@
 #include "TestSupport.h"
+#include "uCommonUtils.h"
 #include "uNotifier.h"
 #include "uTextFontSize.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -133,4 +135,11 @@ TEST(TextFontSize, ReadsAndSetsTheControlsFontSize)
     SetTextFontSize(&Label, 17.5f);
     EXPECT_FLOAT_EQ(GetTextFontSize(&Label, 12), 17.5f);
     EXPECT_FLOAT_EQ(GetTextFontSize(nullptr, 12), 12.0f);
+}
+
+TEST(ApplicationUserModelId, BecomesTheDesktopFileName)
+{
+    SetApplicationUserModelId();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), u"Brindlecott.android.devtool.1"_qs);
+    EXPECT_EQ(ApplicationUserModelId(), QGuiApplication::desktopFileName());
 }
