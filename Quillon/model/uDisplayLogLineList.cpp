@@ -1,6 +1,7 @@
 #include "uDisplayLogLineList.h"
 
 #include "uAsciiSearch.h"
+#include "uParallel.h"
 
 #include <QSaveFile>
 
@@ -83,20 +84,14 @@ void TDisplayLogLineList::UpdateDisplayLog()
         // Each thread tests one contiguous slice; slices are joined in order, so the
         // result is exactly the sequential one. The filter and list are only read.
         std::vector<std::vector<std::int32_t>> hits(static_cast<std::size_t>(threads));
-        std::vector<std::thread> workers;
-        workers.reserve(hits.size());
-        for (int t = 0; t < threads; ++t) {
+        RunParallel(threads, [&](int t) {
             const std::int32_t b = from + static_cast<std::int32_t>(std::int64_t{count} * t / threads);
             const std::int32_t e = from + static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
-            workers.emplace_back([&, b, e, t] {
-                auto& out = hits[static_cast<std::size_t>(t)];
-                for (std::int32_t i = b; i < e; ++i)
-                    if (passes(i))
-                        out.push_back(i);
-            });
-        }
-        for (auto& w : workers)
-            w.join();
+            auto& out = hits[static_cast<std::size_t>(t)];
+            for (std::int32_t i = b; i < e; ++i)
+                if (passes(i))
+                    out.push_back(i);
+        });
         for (const auto& part : hits)
             FDisplayLogLineNumberList.append(part.begin(), part.end());
     }
@@ -175,13 +170,7 @@ RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex 
             }
         }
     };
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
-    for (auto& w : workers)
-        w.join();
+    RunParallel(threads, [&](int) { work(); });
     const std::int32_t k = best.load();
     return k < total ? RowIndex(rowAt(k)) : NoRow;
 }

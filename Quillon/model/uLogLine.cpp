@@ -1,6 +1,7 @@
 #include "uLogLine.h"
 
 #include "uAsciiSearch.h"
+#include "uParallel.h"
 #include "uUtf8Scan.h"
 
 #include <QFile>
@@ -203,10 +204,10 @@ void ExpandCompact(const std::uint16_t* F, std::uint32_t n, TFieldSpans& AOut)
 
 bool NeedsCsvQuotes(std::string_view AField)
 {
+    bool quote = false;
     for (char c : AField)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == '"')
-            return true;
-    return false;
+        quote |= static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == '"';
+    return quote;
 }
 
 std::string& Scratch()
@@ -310,10 +311,15 @@ void AppendFormattedFields(std::string& AOut, TFormatType AFormatType, FieldFn&&
                 continue;
             }
             AOut.push_back('"');
-            for (char c : f) {
-                if (c == '"')
-                    AOut.push_back('"');
-                AOut.push_back(c);
+            for (std::size_t from = 0;;) {
+                const std::size_t quote = f.find('"', from);
+                if (quote == std::string_view::npos) {
+                    AOut.append(f.substr(from));
+                    break;
+                }
+                AOut.append(f.substr(from, quote + 1 - from));
+                AOut.push_back('"');
+                from = quote + 1;
             }
             AOut.push_back('"');
         }
@@ -813,16 +819,10 @@ std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileN
 
     const std::size_t parts = bounds.size() - 1;
     std::vector<TPartResult> results(parts);
-    if (parts == 1) {
-        LoadPart(FileName, bounds[0], bounds[1], results[0]);
-    } else {
-        std::vector<std::thread> workers;
-        workers.reserve(parts);
-        for (std::size_t i = 0; i < parts; ++i)
-            workers.emplace_back(LoadPart, std::cref(FileName), bounds[i], bounds[i + 1], std::ref(results[i]));
-        for (auto& w : workers)
-            w.join();
-    }
+    RunParallel(static_cast<int>(parts), [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        LoadPart(FileName, bounds[k], bounds[k + 1], results[k]);
+    });
     for (const auto& r : results)
         if (!r.Error.isEmpty())
             return fail(r.Error);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -393,8 +394,10 @@ void BM_LoadFromLogFile1GB(benchmark::State& AState)
         ResetPeakResident();
         const std::int64_t before = ResidentBytes();
         auto list = TLogLineList::LoadFromLogFile(path);
-        peak = static_cast<double>(PeakResidentBytes() - before);
-        after = static_cast<double>(ResidentBytes() - before);
+        // The largest growth over the iterations: a later one may reuse memory the
+        // allocator kept from the one before.
+        peak = std::max(peak, static_cast<double>(PeakResidentBytes() - before));
+        after = std::max(after, static_cast<double>(ResidentBytes() - before));
         records = list ? list->Count() : 0;
         AState.PauseTiming();
         list.reset();
