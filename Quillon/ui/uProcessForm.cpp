@@ -224,6 +224,8 @@ TProcessForm* CreateProcessForm(QWidget* AForm, const QString& AAdbPath, const Q
         TProcessForm* form = TProcessForm::Instance();
         if (form == nullptr)
             form = new TProcessForm(AForm, AOnFilterByPID); // owned by AForm, deleted on close
+        else
+            form->SetOnFilterByPID(AOnFilterByPID);
         form->SetTarget(AAdbPath, ADeviceId);
         form->Init();
         form->show();

@@ -33,6 +33,7 @@ public:
     [[nodiscard]] static TProcessForm* Instance();
 
     void SetTarget(const QString& AAdbPath, const QString& ADeviceId);
+    void SetOnFilterByPID(TFilterByPIDEvent AOnFilterByPID) { FOnFilterByPID = std::move(AOnFilterByPID); }
     // Empties the filter edit and the grid's filter.
     void Init();
     // Runs the listing on a worker under the overlay "Please wait !" / "Executing adb ...".
