@@ -132,7 +132,16 @@ QIcon DrawIcon(int AIndex, const QColor& AColor)
         break;
     }
     P.end();
-    return QIcon(Pixmap);
+    QIcon Icon(Pixmap);
+    QPixmap Faded(Pixmap.size());
+    Faded.setDevicePixelRatio(Pixmap.devicePixelRatio());
+    Faded.fill(Qt::transparent);
+    QPainter F(&Faded);
+    F.setOpacity(0.35);
+    F.drawPixmap(0, 0, Pixmap);
+    F.end();
+    Icon.addPixmap(Faded, QIcon::Disabled);
+    return Icon;
 }
 
 QIcon DropDownArrowIcon(const QColor& AColor)
@@ -966,14 +975,40 @@ void TfrmMain::StyleChanged(int AStyleIndex)
         cmbbxStyle->setCurrentIndex(AStyleIndex);
         IniManager()->SetStyleName(cmbbxStyle->currentText());
     }
+    ApplyStyleLook();
+}
+
+void TfrmMain::ApplyStyleLook()
+{
+    if (FApplyingStyleLook)
+        return;
+    FApplyingStyleLook = true;
     lblHighlightText->ensurePolished();
     const QColor Text = lblHighlightText->palette().color(lblHighlightText->foregroundRole());
     const bool Light = Text.red() > 162 && Text.green() > 162 && Text.blue() > 162;
     ApplyIcons(Light);
+    // A new style resets the labels' look; the pending marks go on top again.
     UpdateFilterLabel();
     UpdatePidTidLabels();
     ldSep->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(Text.name(QColor::HexRgb)));
     ldSep2->setStyleSheet(ldSep->styleSheet());
+    FApplyingStyleLook = false;
+}
+
+void TfrmMain::changeEvent(QEvent* AEvent)
+{
+    QMainWindow::changeEvent(AEvent);
+    // Palette and style changes that do not come through the style selector still pick the icons.
+    // Deferred, so that the labels have taken the new palette first.
+    const QEvent::Type Type = AEvent->type();
+    if ((Type == QEvent::PaletteChange || Type == QEvent::ApplicationPaletteChange || Type == QEvent::StyleChange) &&
+        lblHighlightText != nullptr && !FStyleLookPending) {
+        FStyleLookPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FStyleLookPending = false;
+            ApplyStyleLook();
+        });
+    }
 }
 
 void TfrmMain::UpdateActions()

@@ -89,6 +89,8 @@ public:
     void UpdateActions();
 
     [[nodiscard]] bool Logging() const { return FLogging; }
+    // Whether the buttons carry the icon set for dark styles.
+    [[nodiscard]] bool DarkIcons() const { return FDarkIcons; }
     // Whether the window still holds a reader it may stop (false once adb ended by itself).
     [[nodiscard]] bool HasReader() const { return FReadADBThread != nullptr; }
     [[nodiscard]] const TADBDeviceArray& DeviceList() const { return FADBDeviceList; }
@@ -199,6 +201,7 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
 
 private:
     void BuildMenus();
@@ -208,6 +211,8 @@ private:
     void FormDestroy();
     void MakeIcons();
     void ApplyIcons(bool ADark);
+    // Steps of a style change that follow from the style's text colour.
+    void ApplyStyleLook();
     void UpdateSessionButton();
 
     void btnReloadClick();
@@ -259,6 +264,8 @@ private:
     std::array<QIcon, 7> FIcons;
     std::array<QIcon, 7> FIconsDark;
     bool FDarkIcons = false;
+    bool FApplyingStyleLook = false;
+    bool FStyleLookPending = false;
     QVBoxLayout* FStatusArea = nullptr;
     QTimer* FActionUpdateTimer = nullptr;
     bool FIdleRegistered = false;

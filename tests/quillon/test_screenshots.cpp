@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStyleFactory>
+#include <QGroupBox>
+#include <QFrame>
 
 using namespace quillon_test;
 
@@ -32,6 +34,10 @@ QPalette DarkPalette()
     P.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
     P.setColor(QPalette::Highlight, QColor(0x3d, 0x5a, 0x80));
     P.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    for (auto Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        P.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
+    P.setColor(QPalette::Disabled, QPalette::Base, QColor(0x2b, 0x2b, 0x2b));
+    P.setColor(QPalette::Disabled, QPalette::Button, QColor(0x30, 0x30, 0x30));
     return P;
 }
 
@@ -61,10 +67,22 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     W.edtPID->setText(QStringLiteral("1003"));
     Pump(100);
     Save(W, QStringLiteral("quillon-session.png"));
+    Save(*W.grpbxFilter, QStringLiteral("quillon-filterbar.png"));
+    for (const char* Text : {"ActivityManager", "chromium", "TestApp"}) {
+        W.cmbbxAppName->setText(QLatin1StringView(Text));
+        W.ApplyFilter();
+    }
+    W.cmbbxAppName->setText(QStringLiteral("chromium"));
+    W.DropDownEditButtonAppName->trigger();
+    Pump(50);
+    Save(*W.PopupAppName, QStringLiteral("quillon-history.png"));
+    W.PopupAppName->hide();
+    W.btnFilterClear->click();
+    Pump(50);
 
     QApplication::setPalette(DarkPalette());
-    W.StyleChanged(-1);
     Pump(100);
     Save(W, QStringLiteral("quillon-dark.png"));
+    EXPECT_TRUE(W.btnFilterClear->grab().scaled(104, 104).save(QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
     QApplication::setPalette(QPalette());
 }

@@ -333,3 +333,26 @@ TEST_F(QuillonSession, FirstShowWithAValidAdbPathAsksNothing)
     Pump(150);
     EXPECT_TRUE(Answerer.Seen.isEmpty());
 }
+
+TEST_F(QuillonSession, StyleTextColourPicksTheIconSet)
+{
+    TfrmMain& W = OpenWindow();
+    struct TCase
+    {
+        QRgb Text;
+        bool Dark;
+    };
+    for (const TCase Case : {TCase{0xFFA3A3A3, true}, TCase{0xFFA2A2A2, false}, TCase{0xFFFFFFFF, true},
+                             TCase{0xFFA3A3A2, false}, TCase{0xFF000000, false}}) {
+        QPalette P = W.lblHighlightText->palette();
+        P.setColor(QPalette::WindowText, QColor::fromRgba(Case.Text));
+        W.lblHighlightText->setPalette(P);
+        W.StyleChanged(-1);
+        EXPECT_EQ(W.DarkIcons(), Case.Dark) << std::hex << Case.Text;
+        EXPECT_TRUE(W.ldSep->styleSheet().contains(QColor::fromRgba(Case.Text).name()));
+    }
+    // The marks survive a style change.
+    W.edtPID->setText(QStringLiteral("1"));
+    W.StyleChanged(-1);
+    EXPECT_TRUE(W.lblPid->property("marked").toBool());
+}
