@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uBigAlloc.h"
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -27,7 +29,7 @@ public:
     void push_back(const T& AValue)
     {
         if ((FSize & BlockMask) == 0 && (FSize >> BlockBits) == FBlocks.size())
-            FBlocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
+            FBlocks.push_back(MakeBigBlock<T>(BlockSize));
         (*this)[FSize] = AValue;
         ++FSize;
     }
@@ -78,6 +80,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> FBlocks;
+    std::vector<TBigBlock<T>> FBlocks;
     std::size_t FSize = 0;
 };

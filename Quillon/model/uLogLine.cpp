@@ -8,9 +8,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,24 +215,9 @@ std::string& Scratch()
 
 } // namespace
 
-logline_detail::TChunk::TChunk(std::size_t ACapacity) : Capacity(ACapacity)
+logline_detail::TChunk::TChunk(std::size_t ACapacity) : Data(MakeBigBlock<char>(ACapacity)), Capacity(ACapacity)
 {
-    void* p = nullptr;
-#if defined(Q_OS_LINUX)
-    // Huge pages where the system grants them on request: a tenth of the parse
-    // time went to faulting in 4 KiB pages of fresh chunks.
-    constexpr std::size_t HugePage = std::size_t{2} << 20;
-    if (ACapacity >= HugePage && posix_memalign(&p, HugePage, ACapacity) == 0)
-        madvise(p, ACapacity, MADV_HUGEPAGE);
-#endif
-    if (p == nullptr)
-        p = std::malloc(ACapacity);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    Data.reset(static_cast<char*>(p));
 }
-
-void logline_detail::TChunk::TFree::operator()(char* p) const { std::free(p); }
 
 // ---- TLogLine ----
 

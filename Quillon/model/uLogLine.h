@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uAsciiSearch.h"
+#include "uBigAlloc.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
 
@@ -150,11 +151,7 @@ class TChunk
 {
 public:
     explicit TChunk(std::size_t ACapacity);
-    struct TFree
-    {
-        void operator()(char* p) const;
-    };
-    std::unique_ptr<char, TFree> Data;
+    TBigBlock<char> Data;
     std::size_t Capacity;
     std::size_t Used = 0;
 };

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -135,6 +136,44 @@ std::int64_t MemchrLines(const char* p, std::size_t n)
     return lines;
 }
 
+// The fastest of three memchr line-end scans over ABytes, in seconds.
+double MemchrSeconds(std::string_view ABytes)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MemchrLines(ABytes.data(), ABytes.size()));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// Times the measured part of each iteration, to report it as a multiple of the
+// baseline scan of the same bytes ("x_memchr").
+class TVsBaseline
+{
+public:
+    explicit TVsBaseline(double ABaselineSeconds) : FBaseline(ABaselineSeconds) {}
+    void Start() { FStart = std::chrono::steady_clock::now(); }
+    void Stop()
+    {
+        FTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+        ++FCount;
+    }
+    void Report(benchmark::State& AState) const
+    {
+        if (FCount > 0 && FBaseline > 0)
+            AState.counters["x_memchr"] = FTotal / FCount / FBaseline;
+        AState.counters["memchr_ms"] = FBaseline * 1000;
+    }
+
+private:
+    double FBaseline;
+    double FTotal = 0;
+    int FCount = 0;
+    std::chrono::steady_clock::time_point FStart;
+};
+
 TLogFilter MakeFilter(const char* ATerms, TLogLevelSet ALevels = TLogLevelSet::All())
 {
     TLogFilter f;
@@ -163,15 +202,19 @@ void BM_Baseline_Memchr1M(benchmark::State& AState) { Baseline(AState, Corpus1M(
 void BM_ParseAppend_Utf8(benchmark::State& AState)
 {
     const TCorpus& c = Corpus1M();
+    TVsBaseline vs(MemchrSeconds(c.Text));
     for (auto _ : AState) {
         TLogLineList list;
+        vs.Start();
         for (std::string_view line : c.Lines)
             list.AddUtf8(line);
+        vs.Stop();
         benchmark::DoNotOptimize(list.Count());
         AState.PauseTiming();
         list.Clear();
         AState.ResumeTiming();
     }
+    vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
 }
 
@@ -181,14 +224,18 @@ void BM_ParseAppend_QStringList(benchmark::State& AState)
     QStringList lines;
     for (std::string_view line : c.Lines)
         lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    TVsBaseline vs(MemchrSeconds(c.Text));
     for (auto _ : AState) {
         TLogLineList list;
+        vs.Start();
         list.AddLines(lines);
+        vs.Stop();
         benchmark::DoNotOptimize(list.Count());
         AState.PauseTiming();
         list.Clear();
         AState.ResumeTiming();
     }
+    vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
 }
 
@@ -231,12 +278,16 @@ void Update1M(benchmark::State& AState, const char* ATerms, TLogLevelSet ALevels
     list.AddRange(records);
     if (AThreads > 0)
         list.SetMaxThreads(AThreads);
+    TVsBaseline vs(MemchrSeconds(Corpus1M().Text));
     for (auto _ : AState) {
         AState.PauseTiming();
         list.ClearDisplayLog();
         AState.ResumeTiming();
+        vs.Start();
         list.UpdateDisplayLog();
+        vs.Stop();
     }
+    vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * list.LogCount());
     AState.counters["rows"] = list.DisplayLogCount();
 }
@@ -300,10 +351,14 @@ void BM_Refilter10M_TwoWords(benchmark::State& AState)
     TTenMillion& t = TenM();
     t.Filter.SetFilter(QStringLiteral("service pid"));
     t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
+    TVsBaseline vs(MemchrSeconds(t.Text));
     for (auto _ : AState) {
+        vs.Start();
         t.List.ClearDisplayLog();
         t.List.UpdateDisplayLog();
+        vs.Stop();
     }
+    vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * t.List.LogCount());
     AState.counters["rows"] = t.List.DisplayLogCount();
 }
@@ -315,10 +370,14 @@ void BM_Find10M_NotFound(benchmark::State& AState)
     t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
     t.List.ClearDisplayLog();
     t.List.UpdateDisplayLog();
+    TVsBaseline vs(MemchrSeconds(t.Text));
     for (auto _ : AState) {
+        vs.Start();
         const RowIndex hit = t.List.FindText(u"NoSuchWordAnywhere", false, RowIndex(0), TSearchDirection::Down);
+        vs.Stop();
         benchmark::DoNotOptimize(hit);
     }
+    vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * t.List.DisplayLogCount());
 }
 
@@ -365,6 +424,21 @@ void ResetPeakResident()
     clear << "5";
 }
 
+// Reading the file in 8 MiB blocks and scanning each for line ends, one thread.
+double ReadMemchrSeconds(const QString& APath)
+{
+    std::vector<char> buffer(std::size_t{8} << 20);
+    const auto t0 = std::chrono::steady_clock::now();
+    QFile f(APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    std::int64_t lines = 0;
+    for (qint64 got; (got = f.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0;)
+        lines += MemchrLines(buffer.data(), static_cast<std::size_t>(got));
+    benchmark::DoNotOptimize(lines);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Baseline_ReadMemchr1GB(benchmark::State& AState)
 {
     const QString& path = BigFile();
@@ -388,24 +462,31 @@ void BM_LoadFromLogFile1GB(benchmark::State& AState)
 {
     const QString& path = BigFile();
     const std::int64_t size = QFileInfo(path).size();
-    double peak = 0, after = 0;
+    double peak = 0, after = 0, modelBytes = 0;
     std::int64_t records = 0;
+    TVsBaseline vs(ReadMemchrSeconds(path));
     for (auto _ : AState) {
         ResetPeakResident();
         const std::int64_t before = ResidentBytes();
+        vs.Start();
         auto list = TLogLineList::LoadFromLogFile(path);
+        vs.Stop();
         // The largest growth over the iterations: a later one may reuse memory the
         // allocator kept from the one before.
         peak = std::max(peak, static_cast<double>(PeakResidentBytes() - before));
         after = std::max(after, static_cast<double>(ResidentBytes() - before));
         records = list ? list->Count() : 0;
+        if (list)
+            modelBytes = static_cast<double>(list->OverheadBytes() + list->TextBytes());
         AState.PauseTiming();
         list.reset();
         AState.ResumeTiming();
     }
     AState.SetBytesProcessed(AState.iterations() * size);
     AState.SetItemsProcessed(AState.iterations() * records);
+    vs.Report(AState);
     AState.counters["peak_rss_growth_MB"] = peak / (1 << 20);
+    AState.counters["model_MB"] = modelBytes / (1 << 20);
     AState.counters["rss_growth_after_MB"] = after / (1 << 20);
     AState.counters["records"] = static_cast<double>(records);
 }
@@ -420,11 +501,15 @@ void BM_SaveToFile(benchmark::State& AState)
     list.AddRange(Records1M());
     list.UpdateDisplayLog();
     std::int64_t bytes = 0;
+    TVsBaseline vs(MemchrSeconds(Corpus1M().Text));
     for (auto _ : AState) {
+        vs.Start();
         if (!list.SaveToFile(name))
             AState.SkipWithError("save failed");
+        vs.Stop();
         bytes = QFileInfo(name).size();
     }
+    vs.Report(AState);
     QFile::remove(name);
     AState.SetBytesProcessed(AState.iterations() * bytes);
     AState.SetItemsProcessed(AState.iterations() * list.DisplayLogCount());
