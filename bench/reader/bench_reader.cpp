@@ -52,7 +52,7 @@ private:
 void Report(benchmark::State &State, std::int64_t Bytes, std::int64_t Lines, std::int64_t Batches = 0)
 {
     if (Batches > 0)
-        State.counters["lines_per_batch"] = static_cast<double>(Lines) / static_cast<double>(Batches);
+        State.counters["lines_per_call"] = static_cast<double>(Lines) / static_cast<double>(Batches);
     State.SetBytesProcessed(Bytes);
     State.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(Lines), benchmark::Counter::kIsRate);
 }

@@ -2,97 +2,18 @@
 
 #include "uChildProcess.h"
 #include "uCommonUtils.h"
+#include "uLinePipeline.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QProcess>
 #include <QThread>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <thread>
 #include <vector>
 
 std::atomic<bool> MainWindowAlive{false};
-
-namespace {
-
-// Longest wait between checks for the child's end or a stop.
-constexpr int PollIntervalMs = 100;
-// Reads in pieces that stay in the cache while they are cut into lines...
-constexpr std::size_t ReadBufferSize = 128 << 10;
-// ...one batch takes what has arrived, up to this...
-constexpr std::size_t BatchBytes = 1 << 20;
-// ...and at most this much waits read ahead of the owner.
-constexpr std::size_t QueueLimitBytes = 4 << 20;
-
-// Raw output read from the pipe, waiting to be cut into lines.
-class TChunkQueue {
-public:
-    // A buffer of ReadBufferSize bytes, reused when one came back.
-    QByteArray Acquire()
-    {
-        std::lock_guard Lock(FLock);
-        QByteArray Chunk;
-        if (!FSpare.empty()) {
-            Chunk = std::move(FSpare.back());
-            FSpare.pop_back();
-        }
-        Chunk.resize(static_cast<qsizetype>(ReadBufferSize));
-        return Chunk;
-    }
-    void Release(std::vector<QByteArray> &Chunks)
-    {
-        std::lock_guard Lock(FLock);
-        for (QByteArray &C : Chunks)
-            FSpare.push_back(std::move(C));
-        Chunks.clear();
-    }
-    void Push(QByteArray Chunk)
-    {
-        std::unique_lock Lock(FLock);
-        FSpace.wait(Lock, [this] { return FBytes < QueueLimitBytes; });
-        FBytes += static_cast<std::size_t>(Chunk.size());
-        FChunks.push_back(std::move(Chunk));
-        FReady.notify_one();
-    }
-    void Close()
-    {
-        std::lock_guard Lock(FLock);
-        FClosed = true;
-        FReady.notify_one();
-    }
-    // Waits for output; moves the chunks there are (up to MaxBytes, at least one) into Out.
-    // False once the queue is closed and empty.
-    bool PopAll(std::vector<QByteArray> &Out, std::size_t MaxBytes)
-    {
-        std::unique_lock Lock(FLock);
-        FReady.wait(Lock, [this] { return !FChunks.empty() || FClosed; });
-        if (FChunks.empty())
-            return false;
-        std::size_t Taken = 0;
-        while (!FChunks.empty() && (Taken == 0 || Taken + static_cast<std::size_t>(FChunks.front().size()) <= MaxBytes)) {
-            Taken += static_cast<std::size_t>(FChunks.front().size());
-            Out.push_back(std::move(FChunks.front()));
-            FChunks.pop_front();
-        }
-        FBytes -= Taken;
-        FSpace.notify_one();
-        return true;
-    }
-
-private:
-    std::mutex FLock;
-    std::condition_variable FReady;
-    std::condition_variable FSpace;
-    std::deque<QByteArray> FChunks;
-    std::vector<QByteArray> FSpare;  // fresh buffers cost page faults; used ones are warm
-    std::size_t FBytes = 0;
-    bool FClosed = false;
-};
-
-}  // namespace
 
 TQtReadADBHandOff::TQtReadADBHandOff(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr) {}
 
@@ -185,13 +106,15 @@ void TReadADB::StopRead()
         FChild->Kill();
 }
 
-void TReadADB::HandOver(const QStringList &Lines)
+void TReadADB::HandOver(const std::vector<QStringList> &Batch)
 {
-    if (Lines.isEmpty())
+    if (Batch.empty())
         return;
-    FHandOff->Deliver([this, &Lines] {
-        if (MainWindowAlive.load())
-            frmMain->ReceiveLines(FTag, Lines);
+    // One switch to the owner's thread for all of them; each read's lines are one call.
+    FHandOff->Deliver([this, &Batch] {
+        for (const QStringList &Lines : Batch)
+            if (!Lines.isEmpty() && MainWindowAlive.load())
+                frmMain->ReceiveLines(FTag, Lines);
     });
 }
 
@@ -212,47 +135,18 @@ void TReadADB::Execute()
             Child.Kill();
     }
 
-    // The pipe is read on a thread of its own, so the child keeps writing while lines are cut
-    // and handed over; the queue is bounded, so a slow owner still holds the child back.
-    TChunkQueue Queue;
-    std::thread Pump([&Child, &Queue] {
-        auto ReadChunk = [&](bool Wait) {
-            QByteArray Chunk = Queue.Acquire();
-            std::size_t Size = 0;
-            const TChildProcess::TRead R = Wait ? Child.Read(Chunk.data(), ReadBufferSize, PollIntervalMs, Size)
-                                                : Child.ReadNow(Chunk.data(), ReadBufferSize, Size);
-            if (R == TChildProcess::TRead::Data) {
-                Chunk.truncate(static_cast<qsizetype>(Size));
-                Queue.Push(std::move(Chunk));
-            } else {
-                std::vector<QByteArray> Unused{std::move(Chunk)};
-                Queue.Release(Unused);
-            }
-            return R;
-        };
-        for (;;) {
-            ReadChunk(true);
-            if (Child.HasExited())
-                break;
+    QByteArray Remainder;
+    {
+        TLinePipeline Pipeline(Child, FRule);
+        TLinePipeline::TBatch Batch;
+        while (Pipeline.Next(Batch)) {
+            HandOver(Batch.Lists);
+            Pipeline.Recycle(Batch);
         }
-        while (ReadChunk(false) == TChildProcess::TRead::Data) {
-        }
-        Queue.Close();
-    });
-
-    QByteArray Carry;
-    QStringList Lines;
-    std::vector<QByteArray> Chunks;
-    while (Queue.PopAll(Chunks, BatchBytes)) {
-        Lines.clear();
-        for (const QByteArray &Chunk : Chunks)
-            CutLines(Carry, Chunk.constData(), Chunk.size(), FRule, Lines);
-        Queue.Release(Chunks);
-        HandOver(Lines);
+        Remainder = Pipeline.Remainder();
     }
-    Pump.join();
-    if (!Carry.isEmpty())
-        HandOver(QStringList{QString::fromUtf8(Carry)});
+    if (!Remainder.isEmpty())
+        HandOver({QStringList{QString::fromUtf8(Remainder)}});
     if (MainWindowAlive.load())
         frmMain->FinishReadLine(FTag);
     {

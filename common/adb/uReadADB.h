@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TChildProcess;
 
@@ -104,7 +105,7 @@ private:
     TReadADB(IFormMain *AFormMain, QString ACommand, int iTag, std::shared_ptr<IReadADBHandOff> HandOff,
              TLineEndRule Rule);
     void Execute();
-    void HandOver(const QStringList &Lines);
+    void HandOver(const std::vector<QStringList> &Batch);
 
     IFormMain *frmMain;
     std::shared_ptr<IReadADBHandOff> FHandOff;

@@ -264,6 +264,28 @@ TEST_F(ReadADB, ManyMegabytesArriveWholeAndInOrder)
     EXPECT_GT(Owner.Batches().size(), 1u);
 }
 
+TEST_F(ReadADB, LineEndsSplitAnywhereAcrossReadsOfManyMegabytes)
+{
+    // 7-byte units put the CR CR LF and bare LF at every offset of the reads.
+    constexpr int Units = 1500000;
+    const QStringList Ops{u"r:1500000:ab\\r\\r\\nc\\n"_qs};
+    const QStringList Posix = ReadChild(Ops, TLineEndRule::Posix);
+    ASSERT_EQ(Posix.size(), 2 * Units);
+    qsizetype Bad = 0;
+    for (qsizetype I = 0; I < Posix.size(); ++I)
+        Bad += Posix[I] != (I % 2 == 0 ? u"ab"_qs : u"c"_qs);
+    EXPECT_EQ(Bad, 0);
+
+    const QStringList Windows = ReadChild(Ops, TLineEndRule::Windows);
+    ASSERT_EQ(Windows.size(), Units + 1);
+    EXPECT_EQ(Windows.first(), u"ab"_qs);
+    EXPECT_EQ(Windows.last(), u"c\n"_qs);
+    Bad = 0;
+    for (qsizetype I = 1; I + 1 < Windows.size(); ++I)
+        Bad += Windows[I] != u"c\nab"_qs;
+    EXPECT_EQ(Bad, 0);
+}
+
 TEST_F(ReadADB, NothingIsReportedWhileTheMainWindowIsGone)
 {
     MainWindowAlive = false;
