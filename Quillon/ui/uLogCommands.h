@@ -26,7 +26,9 @@
 
 #include "uDisplayLogLineList.h"
 #include "uFindDialog.h"
+#include "uLogFileReader.h"
 #include "uLogLine.h"
+#include "uLogRowText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -128,19 +130,6 @@ struct TLogCommandPrompts
 // Shows TfrmQueryFormatType modally on AOwner; ftCancel unless OK was pressed with a
 // format checked (tested in the order space, comma, tab, original).
 [[nodiscard]] TFormatType AskCopyFormat(QWidget* AOwner);
-
-// A go-to value read with the settings file's integer rules (decimal, "$" or "0x"
-// hexadecimal, 32-bit); anything else gives -1.
-[[nodiscard]] int ParseGotoLine(const QString& AValue);
-
-// The selected rows' records in AFormat, joined by CR LF, none after the last.
-[[nodiscard]] QString JoinRowsText(const TDisplayLogLineList& AList, const std::vector<int>& ARows, TFormatType AFormat);
-
-// Reads a log file into a new list; AProgress gets the share read so far (0..100) and
-// may be called often; ACancel stops the read (the result is then null, no error).
-// Null with AError set when the file cannot be opened or read.
-[[nodiscard]] std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::function<void(int)>& AProgress,
-                                                        const std::atomic<bool>* ACancel, QString* AError);
 
 class TLogCommands : public QObject
 {

@@ -3,6 +3,8 @@
 #include "uFindDialog.h"
 #include "uIniManager.h"
 #include "uLogCommands.h"
+#include "uLogFileReader.h"
+#include "uLogRowText.h"
 #include "uLogFilter.h"
 #include "uLogGrid.h"
 #include "uQueryFormatType.h"
@@ -644,6 +646,39 @@ TEST(ReadLogFile, AgreesWithTheListLoader)
     for (int i = 0; i < mine->Count(); ++i)
         for (const TFormatType format : {TFormatType::ftOriginal, TFormatType::ftTab})
             EXPECT_EQ(mine->At(RecordIndex(i)).ToString(format), theirs->At(RecordIndex(i)).ToString(format)) << i;
+}
+
+TEST(ReadLogFile, LargeFilesReadInPartsGiveTheSameRecords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts.log"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    for (int i = 0; bytes.size() < (qsizetype{20} << 20); ++i) {
+        bytes += LineOf(i % 20).toUtf8();
+        bytes += QByteArray::number(i);
+        if (i % 7 == 0)
+            bytes += " \xE6\x97\xA5\xE6\x9C\xAC";
+        bytes += ends[i % 4];
+    }
+    bytes += "last line without end";
+    file.write(bytes);
+    file.close();
+
+    QString error;
+    std::vector<int> figures;
+    const std::unique_ptr<TLogLineList> mine = ReadLogFile(path, [&](int APercent) { figures.push_back(APercent); }, nullptr, &error);
+    const std::unique_ptr<TLogLineList> theirs = TLogLineList::LoadFromLogFile(path, &error);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_EQ(mine->Count(), theirs->Count());
+    for (int i = 0; i < mine->Count(); ++i)
+        ASSERT_EQ(mine->At(RecordIndex(i)).Line(), theirs->At(RecordIndex(i)).Line()) << i;
+    EXPECT_EQ(mine->At(RecordIndex(mine->Count() - 1)).Line(), QStringLiteral("last line without end"));
+    ASSERT_FALSE(figures.empty());
+    EXPECT_EQ(figures.back(), 100);
 }
 
 TEST(ReadLogFile, ReportsProgressAndStopsWhenCancelled)

@@ -1,0 +1,218 @@
+#include "uLogFileReader.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kReadChunk = qint64{4} << 20;
+// Below this one thread reads the whole file.
+constexpr qint64 kParallelFrom = qint64{16} << 20;
+constexpr unsigned kMaxParts = 8;
+
+// Splits bytes at CR, LF or CR LF into records, across chunk boundaries.
+class TLineSplitter
+{
+public:
+    explicit TLineSplitter(TLogLineList& AList) : FList(AList) {}
+
+    void Feed(std::string_view AData)
+    {
+        const char* p = AData.data();
+        const char* const end = p + AData.size();
+        if (FPendingCR && p < end && *p == '\n')
+            ++p;
+        FPendingCR = false;
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = lf != nullptr ? lf : end;
+            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+            const char* eol = cr != nullptr ? cr : lf;
+            if (eol == nullptr) {
+                FCarry.append(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+            EmitLine(std::string_view(p, static_cast<std::size_t>(eol - p)));
+            p = eol + 1;
+            if (*eol == '\r') {
+                if (p == end)
+                    FPendingCR = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+    }
+
+    // The last line needs no line end.
+    void Finish()
+    {
+        if (!FCarry.empty())
+            EmitLine({});
+    }
+
+private:
+    void EmitLine(std::string_view ATail)
+    {
+        if (FCarry.empty()) {
+            FList.AddUtf8(ATail);
+            return;
+        }
+        FCarry.append(ATail);
+        FList.AddUtf8(FCarry);
+        FCarry.clear();
+    }
+
+    TLogLineList& FList;
+    std::string FCarry;
+    bool FPendingCR = false;
+};
+
+struct TPart
+{
+    qint64 Begin = 0;
+    qint64 End = 0;
+    TLogLineList List;
+    QString Error;
+};
+
+bool Cancelled(const std::atomic<bool>* ACancel)
+{
+    return ACancel != nullptr && ACancel->load(std::memory_order_relaxed);
+}
+
+// Reads [Begin, End) of the file. Parts other than the last end right after a LF,
+// so no line crosses two parts.
+void ReadPart(const QString& AFileName, TPart& APart, std::atomic<qint64>& ADone, const std::atomic<bool>* ACancel,
+              const std::function<void()>& AAfterChunk)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(APart.Begin)) {
+        APart.Error = file.errorString();
+        return;
+    }
+    TLineSplitter splitter(APart.List);
+    QByteArray chunk;
+    qint64 left = APart.End - APart.Begin;
+    while (left > 0) {
+        if (Cancelled(ACancel))
+            return;
+        chunk = file.read(std::min(left, kReadChunk));
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                APart.Error = file.errorString();
+            break; // a file that shrank meanwhile ends here
+        }
+        left -= chunk.size();
+        splitter.Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        ADone += chunk.size();
+        if (AAfterChunk)
+            AAfterChunk();
+    }
+    splitter.Finish();
+}
+
+// The position after the first LF at or after AFrom; AEnd when there is none.
+qint64 NextLineStart(QFile& AFile, qint64 AFrom, qint64 AEnd)
+{
+    if (!AFile.seek(AFrom))
+        return AEnd;
+    qint64 pos = AFrom;
+    while (pos < AEnd) {
+        const QByteArray block = AFile.read(64 * 1024);
+        if (block.isEmpty())
+            return AEnd;
+        const qsizetype lf = block.indexOf('\n');
+        if (lf >= 0)
+            return pos + lf + 1;
+        pos += block.size();
+    }
+    return AEnd;
+}
+
+bool HasOtherUnicodeBom(const QByteArray& AHead)
+{
+    return AHead.startsWith("\xFF\xFE") || AHead.startsWith("\xFE\xFF") || AHead.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
+}
+
+QString FileError(const QString& AFormat, const QString& AFileName, const QString& AReason)
+{
+    return AFormat.arg(QDir::toNativeSeparators(AFileName), AReason);
+}
+
+} // namespace
+
+std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::function<void(int)>& AProgress,
+                                          const std::atomic<bool>* ACancel, QString* AError)
+{
+    const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
+    const QString cannotRead = QStringLiteral("Cannot read file \"%1\". %2");
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (AError != nullptr)
+            *AError = FileError(cannotOpen, AFileName, file.errorString());
+        return nullptr;
+    }
+    const QByteArray head = file.peek(4);
+    if (HasOtherUnicodeBom(head)) {
+        // Rare: the list's own loader decodes these whole, without a progress figure.
+        file.close();
+        QString reason;
+        std::unique_ptr<TLogLineList> list = TLogLineList::LoadFromLogFile(AFileName, &reason);
+        if (!list && AError != nullptr)
+            *AError = FileError(cannotRead, AFileName, reason);
+        return list;
+    }
+    const qint64 size = file.size();
+    const qint64 start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+
+    std::vector<qint64> bounds{start};
+    if (size - start >= kParallelFrom) {
+        const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxParts);
+        for (unsigned k = 1; k < parts; ++k) {
+            const qint64 next = NextLineStart(file, start + (size - start) * k / parts, size);
+            if (next > bounds.back() && next < size)
+                bounds.push_back(next);
+        }
+    }
+    bounds.push_back(std::max(size, start));
+    file.close();
+
+    std::vector<TPart> parts(bounds.size() - 1);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        parts[k].Begin = bounds[k];
+        parts[k].End = bounds[k + 1];
+    }
+    std::atomic<qint64> done{0};
+    const auto report = [&] {
+        if (AProgress && size > 0)
+            AProgress(static_cast<int>(std::min<qint64>(done.load() * 100 / size, 100)));
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < parts.size(); ++k)
+        helpers.emplace_back([&, k] { ReadPart(AFileName, parts[k], done, ACancel, {}); });
+    // The calling thread reads the first part and reports for all of them.
+    ReadPart(AFileName, parts[0], done, ACancel, report);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (Cancelled(ACancel))
+        return nullptr;
+    for (const TPart& part : parts) {
+        if (!part.Error.isEmpty()) {
+            if (AError != nullptr)
+                *AError = FileError(cannotRead, AFileName, part.Error);
+            return nullptr;
+        }
+    }
+    report();
+    auto list = std::make_unique<TLogLineList>(std::move(parts[0].List));
+    for (std::size_t k = 1; k < parts.size(); ++k)
+        list->AppendMove(std::move(parts[k].List));
+    return list;
+}
