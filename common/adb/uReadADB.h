@@ -67,10 +67,12 @@ inline constexpr TLineEndRule PlatformLineEndRule = TLineEndRule::Posix;
 void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule Rule, QStringList &Lines);
 
 // Runs one long-lived adb command on a worker thread of its own and hands its output (standard
-// output and error merged) to the owner in batches of complete lines through ReceiveLines.
+// output and error merged) to the owner through ReceiveLines: one call per read of the pipe
+// with that read's complete lines, in order; the calls for what arrived meanwhile come
+// together in one switch to the owner's thread.
 // When the child ends, what is left comes as one last line, then FinishReadLine (not after a
-// failed start). The reader waits while the owner takes a batch; meanwhile at most a few MB
-// more are read ahead from the pipe, so a slow owner still holds the child back.
+// failed start). The reader waits while the owner takes lines; meanwhile a few MB more are
+// read ahead and cut on helper threads, no more, so a slow owner still holds the child back.
 //
 // Lifetime: the run holds its own reference, so the object lives until the run has ended
 // even when the creator keeps nothing. The creator may keep the returned pointer (or a
