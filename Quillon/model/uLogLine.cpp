@@ -17,6 +17,10 @@
 #include <optional>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace logline_detail;
 
 namespace {
@@ -39,14 +43,14 @@ struct TSpan
 
 // SplitToList with MaxCount 6 and SkipEmpty true on one-byte separators:
 // the sixth element is the rest of the text, leading separators included.
-int SplitSix(const char* p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
+// ANext(pos) gives the position of the next separator at or after pos, or n.
+template <class NextFn>
+int SplitSixWith(std::uint32_t n, NextFn&& ANext, TSpan (&AOut)[6])
 {
     int count = 0;
     std::uint32_t pos = 0;
     while (pos < n) {
-        std::uint32_t q = pos;
-        while (q < n && p[q] != ASep)
-            ++q;
+        const std::uint32_t q = ANext(pos);
         if (q == n) {
             AOut[count++] = {pos, n};
             break;
@@ -63,6 +67,62 @@ int SplitSix(const char* p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
         }
     }
     return count;
+}
+
+int SplitSix(const char* p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
+{
+    return SplitSixWith(n, [&](std::uint32_t pos) {
+        while (pos < n && p[pos] != ASep)
+            ++pos;
+        return pos;
+    }, AOut);
+}
+
+// Bit i set when byte i of the first 64 is a blank.
+std::uint64_t BlankMask64(const char* p, std::uint32_t n)
+{
+#if defined(__SSE2__)
+    alignas(16) char padded[64];
+    const char* src = p;
+    if (n < 64) {
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, p, n);
+        src = padded;
+    }
+    const __m128i blank = _mm_set1_epi8(Blank);
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i));
+        mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)))} << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (std::uint32_t i = 0; i < n && i < 64; ++i)
+        if (p[i] == Blank)
+            mask |= std::uint64_t{1} << i;
+    return mask;
+#endif
+}
+
+// The blank split with the blanks of the first 64 bytes found at once: the five
+// short leading fields of a logcat line nearly always lie there.
+int SplitSixBlanks(const char* p, std::uint32_t n, TSpan (&AOut)[6])
+{
+    const std::uint64_t mask = BlankMask64(p, n);
+    return SplitSixWith(n, [&](std::uint32_t pos) -> std::uint32_t {
+        if (pos < 64) {
+            const std::uint64_t rest = mask >> pos;
+            if (rest != 0)
+                return pos + static_cast<std::uint32_t>(__builtin_ctzll(rest));
+            if (n <= 64)
+                return n;
+            pos = 64;
+        }
+        while (pos < n && p[pos] != Blank)
+            ++pos;
+        return pos;
+    }, AOut);
 }
 
 struct TParsed
@@ -94,7 +154,7 @@ void ParseLine(const char* p, std::uint32_t n, TParsed& AOut)
         AOut.Kind = TRecordKind::Wide;
         return;
     }
-    if (SplitSix(p, n, Blank, el) < 6)
+    if (SplitSixBlanks(p, n, el) < 6)
         return; // fallback
     if (el[1].B == el[0].E + 1) {
         SetSpan(AOut.Spans, TLogField::Time, {el[0].B, el[1].E});
@@ -754,7 +814,7 @@ void AddTextLines(TLogLineList& AList, QStringView AText)
 
 } // namespace
 
-std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError)
+std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError, int AMaxThreads)
 {
     auto fail = [&](const QString& AText) {
         if (AError)
@@ -786,7 +846,8 @@ std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileN
 
     std::vector<qint64> bounds{start};
     if (size - start >= ParallelLoadFrom) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const unsigned threads = AMaxThreads > 0 ? static_cast<unsigned>(AMaxThreads)
+                                                 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         for (unsigned k = 1; k < threads; ++k) {
             const qint64 approx = start + (size - start) * k / threads;
             if (approx <= bounds.back())

@@ -209,8 +209,10 @@ public:
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
     // encoding; lines end at CR, LF or CR LF. Returns null and sets AError
-    // when the file cannot be opened or read. Several threads share big files.
-    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
+    // when the file cannot be opened or read. Big files are shared by up to
+    // AMaxThreads threads (0: hardware threads, at most 8).
+    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr,
+                                                         int AMaxThreads = 0);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);

@@ -469,7 +469,7 @@ void BM_LoadFromLogFile1GB(benchmark::State& AState)
         ResetPeakResident();
         const std::int64_t before = ResidentBytes();
         vs.Start();
-        auto list = TLogLineList::LoadFromLogFile(path);
+        auto list = TLogLineList::LoadFromLogFile(path, nullptr, static_cast<int>(AState.range(0)));
         vs.Stop();
         // The largest growth over the iterations: a later one may reuse memory the
         // allocator kept from the one before.
@@ -519,7 +519,8 @@ void BM_SaveToFile(benchmark::State& AState)
 
 // The load first, so its peak memory is not hidden by earlier runs.
 BENCHMARK(BM_Baseline_ReadMemchr1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LoadFromLogFile1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// 0: as many threads as the machine offers (at most 8); 1: one core.
+BENCHMARK(BM_LoadFromLogFile1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
 BENCHMARK(BM_Baseline_Memchr1M)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAppend_Utf8)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParseAppend_QStringList)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
