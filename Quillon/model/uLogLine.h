@@ -61,7 +61,7 @@ enum class TRecordKind : std::uint8_t {
     NoMatch   // Level " ", everything else empty
 };
 // Field spans relative to the start of the record's bytes. Time may point past the
-// line into bytes stored after it when the line has more than one blank inside it.
+// line, to "date time" stored after it, when the line has several blanks between the two.
 struct TFieldSpans
 {
     std::array<std::uint32_t, 12> Pos{}; // begin/end of Time, PId, TId, Level, App, Body
@@ -71,9 +71,10 @@ class TChunk;
 
 // One log line: its UTF-8 bytes plus the positions of its fields.
 // A value: copying shares the immutable bytes (one reference count), so a copy
-// taken from a list stays valid after the list is cleared. Lists do not hold
-// TLogLine objects: they keep the bytes in a shared arena and 32 bytes of
-// positions per record, which keeps a record under 40 bytes beyond its text.
+// taken from a list stays valid after the list is cleared (it keeps the list's
+// storage block of its bytes alive). Lists do not hold TLogLine objects: a heap
+// string per record would cost more than 40 bytes in headers alone, so they keep
+// the bytes in a shared arena and 32 bytes of positions per record.
 class TLogLine
 {
 public:
