@@ -78,7 +78,7 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
 // even when the creator keeps nothing. The creator may keep the returned pointer (or a
 // std::weak_ptr) and call StopRead at any time: after the end it does nothing. The object
 // is freed when the run has ended and no creator reference is left.
-class TReadADB : public std::enable_shared_from_this<TReadADB> {
+class TReadADB {
 public:
     // FCommand is ADBPath in double quotes, a blank and iArgs joined by blanks; it is split
     // again by the Windows command-line rules (no shell), so an argument with a blank
