@@ -1,4 +1,5 @@
 #include "uLogLine.h"
+#include "uUtf8Scan.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,8 @@ TEST(LoadFromLogFile, BigFileSplitAcrossThreadsKeepsEveryLine)
         std::string line = "01-15 10:20:30.123 " + std::to_string(i) + " 7 I Tag: body " + std::string(static_cast<std::size_t>(i % 97), 'b');
         if (i == 1000)
             line.append(9 << 20, 'H');
+        if (i % 5000 == 7)
+            line.insert(5, " "); // two blanks inside the time: a side-table record
         bytes.append(line.data(), static_cast<qsizetype>(line.size()));
         bytes.append(i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r"));
         expected.push_back(line);
@@ -283,6 +286,8 @@ TEST(LoadFromLogFile, BigFileSplitAcrossThreadsKeepsEveryLine)
     for (std::size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(list->FieldView(RecordIndex(static_cast<std::int32_t>(i)), TLogField::Line), expected[i]) << i;
     EXPECT_EQ(list->FieldView(RecordIndex(5), TLogField::PId), "5");
+    for (std::size_t i = 7; i < expected.size(); i += 5000)
+        ASSERT_EQ(list->FieldView(RecordIndex(static_cast<std::int32_t>(i)), TLogField::Time), "01-15 10:20:30.123") << i;
 }
 
 TEST(LoadFromLogFile, FiftyMegabyteLine)
@@ -295,4 +300,50 @@ TEST(LoadFromLogFile, FiftyMegabyteLine)
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(list->FieldView(RecordIndex(0), TLogField::Body).size(), std::size_t{50} << 20);
     EXPECT_EQ(list->FieldView(RecordIndex(1), TLogField::Body), "short");
+}
+
+TEST(LogLineList, AppendMoveKeepsEveryKindOfRecord)
+{
+    // Wide records (separated form, split time, long line) live in a side table and
+    // big lines in chunks of their own; moving one list onto another remaps both.
+    const std::string longLine = "01-15 10:20:30.123 1 2 I Long: " + std::string(300000, 'L');
+    const std::vector<std::string> a = {"01-15 10:20:30.123 1 2 I A: one", "t\x1Dp\x1Dq\x1D" "E\x1D" "sep\x1D" "a",
+                                        "banner line"};
+    const std::vector<std::string> b = {"01-15  10:20:30.123 3 4 W B: split time", longLine,
+                                        "x\x1Dy\x1Dz\x1D" "F\x1D" "sep2\x1D" "b", "01-15 10:20:30.123 5 6 D C: after"};
+    TLogLineList first, second, expected;
+    for (const auto& l : a) {
+        first.AddUtf8(l);
+        expected.AddUtf8(l);
+    }
+    for (const auto& l : b) {
+        second.AddUtf8(l);
+        expected.AddUtf8(l);
+    }
+    first.AppendMove(std::move(second));
+    EXPECT_EQ(second.Count(), 0);
+    first.AddUtf8("01-15 10:20:30.123 7 8 V D: appended later");
+    expected.AddUtf8("01-15 10:20:30.123 7 8 V D: appended later");
+    ASSERT_EQ(first.Count(), expected.Count());
+    for (std::int32_t i = 0; i < first.Count(); ++i)
+        for (TLogField f : {TLogField::Time, TLogField::PId, TLogField::TId, TLogField::Level, TLogField::App,
+                            TLogField::Body, TLogField::Line})
+            EXPECT_EQ(first.FieldView(RecordIndex(i), f), expected.FieldView(RecordIndex(i), f)) << i;
+    EXPECT_EQ(first.FieldView(RecordIndex(5), TLogField::App), "sep2");
+    EXPECT_EQ(first.FieldView(RecordIndex(3), TLogField::Time), "01-15 10:20:30.123");
+    EXPECT_EQ(first.TextBytes(), expected.TextBytes());
+}
+
+TEST(LogLineList, QStringLinesWithOddCharacters)
+{
+    TLogLineList list;
+    QString nul = QStringLiteral("01-15 10:20:30.123 1 2 I T: a");
+    nul.append(QChar(u'\0'));
+    nul.append(u'b');
+    QString surrogate = QStringLiteral("01-15 10:20:30.123 1 2 I T: x");
+    surrogate.append(QChar(0xD800));
+    list.AddLines({nul, surrogate, QStringLiteral("01-15 10:20:30.123 1 2 I T: \U0001F600")});
+    EXPECT_EQ(list.FieldView(RecordIndex(0), TLogField::Body), std::string_view("a\0b", 3));
+    EXPECT_TRUE(IsValidUtf8(list.FieldView(RecordIndex(1), TLogField::Body)));
+    EXPECT_EQ(list.FieldView(RecordIndex(2), TLogField::Body), "\xF0\x9F\x98\x80");
 }
