@@ -1,5 +1,6 @@
 #include "uProcessForm.h"
 
+#include "ApplicationIdle.h"
 #include "uCommonUtils.h"
 #include "uNotifier.h"
 #include "uProcessGrid.h"
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,11 +111,12 @@ TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
         move(owner.center() - rect().center());
     }
     // Fit the Process column once the window has its final size.
-    QTimer::singleShot(0, FProcessGrid, [grid = FProcessGrid] { grid->UpdateSize(); });
+    ApplicationIdle()->AddEvent(TIdleEvent(this, &TProcessForm::FirstIdle));
 }
 
 TProcessForm::~TProcessForm()
 {
+    ApplicationIdle()->RemoveEvent(TIdleEvent(this, &TProcessForm::FirstIdle));
     if (GProcessForm == this)
         GProcessForm = nullptr;
 }
@@ -179,6 +180,12 @@ void TProcessForm::StartReloading()
         }
         --GRunningReloads;
     }).detach();
+}
+
+void TProcessForm::FirstIdle(QObject*, bool&)
+{
+    ApplicationIdle()->RemoveEvent(TIdleEvent(this, &TProcessForm::FirstIdle));
+    FProcessGrid->UpdateSize();
 }
 
 void TProcessForm::FinishReloading(int AReloadId, const QStringList& AProcesses)

@@ -64,6 +64,7 @@ public:
     QAction* ActionReload = nullptr;
 
 private:
+    void FirstIdle(QObject* ASender, bool& ADone);
     void FinishReloading(int AReloadId, const QStringList& AProcesses);
     void EditFilterChange();
     void ActionCopyCellTextExecute();
