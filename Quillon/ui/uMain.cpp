@@ -681,7 +681,9 @@ void TfrmMain::FormDestroy()
     WaitForReaders();
 
     TIniManager& Ini = *IniManager();
-    Ini.SetTopHeight(static_cast<float>(LayoutOpeBase->height()));
+    // A window that was never laid out has no height of its own to store.
+    if (FWasShown)
+        Ini.SetTopHeight(static_cast<float>(LayoutOpeBase->height()));
     Ini.SetMainFormPlacement(CaptureWindowPlacement(*this));
     Ini.SetInfo(chbxInfo->isChecked());
     Ini.SetWarn(chbxWarn->isChecked());
@@ -738,6 +740,7 @@ void TfrmMain::ForgetEndedReaders()
 void TfrmMain::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
+    FWasShown = true;
     if (FIsFirstActivate) {
         FIsFirstActivate = false;
         // After the window is on screen, so the prompt has a parent to stand over.

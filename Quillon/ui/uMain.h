@@ -250,6 +250,7 @@ private:
     void ActionToolsProcessesExecute();
 
     bool FIsFirstActivate = true;
+    bool FWasShown = false;
     std::shared_ptr<TReadADB> FReadADBThread;
     bool FLogging = false;
     TADBDeviceArray FADBDeviceList;

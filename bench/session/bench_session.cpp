@@ -254,6 +254,22 @@ void BM_Held10M_FilterChange(benchmark::State& State)
 }
 BENCHMARK(BM_Held10M_FilterChange)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The share of the filter change that is the display list's re-test alone.
+void BM_Held10M_UpdateDisplayLogOnly(benchmark::State& State)
+{
+    THeldWindow& H = Held();
+    TDisplayLogLineList& List = H.W->DisplayLogLineList();
+    for (auto _ : State) {
+        List.ClearDisplayLog();
+        QElapsedTimer Timer;
+        Timer.start();
+        List.UpdateDisplayLog();
+        State.SetIterationTime(static_cast<double>(Timer.nsecsElapsed()) / 1e9);
+    }
+    State.counters["rows"] = List.DisplayLogCount();
+}
+BENCHMARK(BM_Held10M_UpdateDisplayLogOnly)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Held10M_TermFilter(benchmark::State& State)
 {
     int Step = 0;

@@ -356,3 +356,25 @@ TEST_F(QuillonSession, StyleTextColourPicksTheIconSet)
     W.StyleChanged(-1);
     EXPECT_TRUE(W.lblPid->property("marked").toBool());
 }
+
+TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
+{
+    // An endless stream at full speed, and a reload still running when the window goes.
+    QString Scenario = QString::fromUtf8(DefaultScenario);
+    Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt repeat=0"));
+    WriteScenario(Scenario);
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
+    Scenario.replace(QStringLiteral("@@ devices\n"), QStringLiteral("@@ devices\n!sleep 200\n"));
+    WriteScenario(Scenario);
+    W.btnReload->setEnabled(true);
+    W.ActionPreferenceRefresh->trigger();
+    const QString Pid = ReadPidFile();
+    Window.reset();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
+    Pump(400);
+    // A new window afterwards works as usual.
+    TfrmMain& Next = OpenWindow();
+    EXPECT_EQ(Next.cmbbxMachines->count(), 2);
+}
