@@ -3,11 +3,16 @@
 #include "TestSupport.h"
 #include "uCommonUtils.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #if __has_include(<X11/Xlib.h>) && defined(SUITE_TEST_X11)
@@ -126,5 +131,31 @@ TEST_F(EnumWindowX11, AVanishedWindowDoesNotEndTheProcess)
     ASSERT_EQ(List.size(), 1u);
     EXPECT_FALSE(List[0]->Visible());
     EXPECT_TRUE(List[0]->Caption().isEmpty());
+}
+TEST_F(EnumWindowX11, BatchStartReturnsWhenTheLaunchedProgramShowsAWindow)
+{
+    if (QByteArray(ChildXWindowPath).isEmpty())
+        GTEST_SKIP() << "no X11 client helper";
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Script = Dir.filePath(u"monitor"_qs);
+    {
+        QFile F(Script);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(QByteArray("#!/bin/sh\nexec \"") + ChildXWindowPath + "\" 30\n");
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    StartBatchFile(Script + u".bat"_qs);
+    const qint64 Elapsed = Timer.elapsed();
+
+    TEnumWindowList List;
+    EnumerateWindows(List);
+    ASSERT_EQ(List.size(), 1u);
+    EXPECT_EQ(List[0]->Caption(), u"child window"_qs);
+    ASSERT_GT(List[0]->ProcessId(), 0);
+    // Still running: the wait ended at its window, not at its exit.
+    EXPECT_EQ(::kill(static_cast<pid_t>(List[0]->ProcessId()), SIGTERM), 0);
+    EXPECT_LT(Elapsed, 8000) << "the wait should end at the window, not after 10 s";
 }
 #endif
