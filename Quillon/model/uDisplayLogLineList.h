@@ -17,7 +17,7 @@ enum class TSearchDirection : std::uint8_t { Down, Up };
 // All records of a session plus the indices of those that passed the filter
 // (the grid rows). Records are appended untested; UpdateDisplayLog tests only
 // the ones added since the last update. Main thread only; the filter is owned
-// by the caller and must outlive this list.
+// by the caller and must outlive this list (a null filter lets every record pass).
 class TDisplayLogLineList
 {
 public:
