@@ -15,6 +15,7 @@
 #include "uMemo.h"
 #include "uProcessForm.h"
 #include "uQueryADBDialog.h"
+#include "uResetADB.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -275,6 +276,9 @@ void TfrmMain::BuildMenus()
     menuPref = Named(menuBar()->addMenu(QStringLiteral("Preference (&P)")), "menuPref");
     menuPrefAdb = Named(menuPref->addAction(QStringLiteral("Set ADB path (&A)...")), "menuPrefAdb");
     menuPref->addAction(ActionPreferenceRefresh);
+    // Belongs to the shared tools module; offered here until that module is in place.
+    ActionPreferenceResetADB = MakeAction(this, "ActionPreferenceResetADB", QStringLiteral("Reset ADB(&S)"));
+    menuPref->addAction(ActionPreferenceResetADB);
     menuPref->addSeparator();
     menuPrefFontSize = Named(menuPref->addMenu(QStringLiteral("Font Size")), "menuPrefFontSize");
     menuPrefFontSize->addAction(ActionFontSizeLarger);
@@ -323,6 +327,7 @@ void TfrmMain::BuildMenus()
     connect(ActionFileExit, &QAction::triggered, this, &QWidget::close);
     connect(menuPrefAdb, &QAction::triggered, this, &TfrmMain::menuPrefAdbClick);
     connect(ActionPreferenceRefresh, &QAction::triggered, this, &TfrmMain::btnReloadClick);
+    connect(ActionPreferenceResetADB, &QAction::triggered, this, [this] { ResetADB(this, IniManager()->ADBPath()); });
     connect(ActionShowPID, &QAction::triggered, this, &TfrmMain::ActionShowPIDExecute);
     connect(ActionShowAppName, &QAction::triggered, this, &TfrmMain::ActionShowAppNameExecute);
     connect(ActionFilterPackageName, &QAction::triggered, this, &TfrmMain::ActionFilterPackageNameExecute);

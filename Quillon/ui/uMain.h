@@ -172,6 +172,7 @@ public:
     QAction* ActionFileLoad = nullptr;
     QAction* ActionFileSave = nullptr;
     QAction* ActionPreferenceRefresh = nullptr;
+    QAction* ActionPreferenceResetADB = nullptr;
     QAction* ActionFind = nullptr;
     QAction* ActionFindNext = nullptr;
     QAction* ActionFindPrev = nullptr;

@@ -378,3 +378,17 @@ TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
     TfrmMain& Next = OpenWindow();
     EXPECT_EQ(Next.cmbbxMachines->count(), 2);
 }
+
+TEST_F(QuillonSession, ResetAdbRestartsTheServerUnderTheOverlay)
+{
+    QString Scenario = QString::fromUtf8(DefaultScenario);
+    Scenario.replace(QStringLiteral("@@ *\n"), QStringLiteral("@@ kill-server\n!sleep 150\n\n@@ start-server\n\n@@ *\n"));
+    WriteScenario(Scenario);
+    TfrmMain& W = OpenWindow();
+    W.show();
+    EXPECT_EQ(W.ActionPreferenceResetADB->text(), QStringLiteral("Reset ADB(&S)"));
+    W.ActionPreferenceResetADB->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return Record().contains(QStringLiteral("start-server")); }));
+    const QStringList Calls = Record();
+    EXPECT_LT(Calls.indexOf(QStringLiteral("kill-server")), Calls.indexOf(QStringLiteral("start-server")));
+}
