@@ -45,6 +45,23 @@ bool IsEnter(const QKeyEvent* AEvent)
 
 } // namespace
 
+RowIndex RowOfRecord(const TDisplayLogLineList& AList, RecordIndex ARecord)
+{
+    // The shown record indices rise with the rows, so a binary search finds the row.
+    std::int32_t Low = 0;
+    std::int32_t High = AList.DisplayLogCount();
+    while (Low < High) {
+        const std::int32_t Mid = Low + (High - Low) / 2;
+        if (AList.GetIndexByRowIndex(RowIndex(Mid)).Value < ARecord.Value)
+            Low = Mid + 1;
+        else
+            High = Mid;
+    }
+    if (AList.DisplayLogCount() == 0)
+        return RowIndex();
+    return RowIndex(std::min(Low, AList.DisplayLogCount() - 1));
+}
+
 void AddAppNameHistory(QStringList& AHistory, const QString& AText, int AMaxCount)
 {
     if (AText.isEmpty())
@@ -116,8 +133,9 @@ void TfrmMain::ClearFilter()
     FDisplayLogLineList->UpdateDisplayLog();
     if (!Noted.IsValid())
         return;
-    // The record's index is taken as a row number: the same record when no level is hidden.
-    const RowIndex Row(Noted.Value);
+    const RowIndex Row = RowOfRecord(*FDisplayLogLineList, Noted);
+    if (!Row.IsValid())
+        return;
     if (Row != GridLog->CurrentRow())
         GridLog->Select(Row);
     GridLog->ScrollToRow(Row);

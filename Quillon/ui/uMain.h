@@ -273,6 +273,10 @@ private:
     bool FIdleRegistered = false;
 };
 
+// The row that shows ARecord, or the row of the next shown record after it (the last row
+// when none follows); none without rows.
+RowIndex RowOfRecord(const TDisplayLogLineList& AList, RecordIndex ARecord);
+
 // The application-name history rule: Text (when not empty) moves to the top, replacing
 // the first entry equal to it with ASCII letter case ignored; at most MaxCount entries.
 void AddAppNameHistory(QStringList& AHistory, const QString& AText, int AMaxCount = 20);

@@ -234,6 +234,41 @@ TEST_F(QuillonFilterBar, ClearEmptiesTheFieldsAndKeepsTheSelectedRecord)
     EXPECT_EQ(W.DisplayLogLineList().GetIndexByRowIndex(W.GridLog->CurrentRow()).Value, 17);
 }
 
+TEST_F(QuillonFilterBar, ClearKeepsTheSelectedRecordWithALevelHidden)
+{
+    TfrmMain& W = WindowWithRecords();
+    W.chbxVerbose->setChecked(false);
+    W.edtPID->setText(QStringLiteral("1003"));
+    W.ApplyFilter();
+    // PID 1003: records 3, 10, 17 and 24, which is verbose and hidden.
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 3; }));
+    W.GridLog->Select(RowIndex(2));
+    W.ClearFilter();
+    // Records 0, 6 and 12 are verbose and hidden, so record 17 stands in row 14.
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 14);
+    EXPECT_EQ(W.DisplayLogLineList().GetIndexByRowIndex(W.GridLog->CurrentRow()).Value, 17);
+}
+
+TEST(RowOfRecord, FindsTheRowOrTheNextOne)
+{
+    TLogFilter Filter;
+    Filter.SetLevel(TLogLevelSet{TLogLevel::Info, TLogLevel::None});
+    TDisplayLogLineList List(&Filter);
+    static const char Levels[] = "VIVIIV";
+    for (int i = 0; i < 6; ++i)
+        List.AddLine(ThreadtimeLine(i, Levels[i]));
+    List.UpdateDisplayLog(); // rows show records 1, 3, 4
+    struct TCase
+    {
+        int Record;
+        int Row;
+    };
+    for (const TCase Case : {TCase{1, 0}, TCase{3, 1}, TCase{4, 2}, TCase{0, 0}, TCase{2, 1}, TCase{5, 2}, TCase{99, 2}})
+        EXPECT_EQ(RowOfRecord(List, RecordIndex(Case.Record)).Value, Case.Row) << Case.Record;
+    TDisplayLogLineList Empty(&Filter);
+    EXPECT_FALSE(RowOfRecord(Empty, RecordIndex(0)).IsValid());
+}
+
 TEST_F(QuillonFilterBar, ClearCentresARowBeyondTheFirstPage)
 {
     TfrmMain& W = OpenWindow();

@@ -85,4 +85,8 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     Save(W, QStringLiteral("quillon-dark.png"));
     EXPECT_TRUE(W.btnFilterClear->grab().scaled(104, 104).save(QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
     QApplication::setPalette(QPalette());
+    Pump(50);
+    W.resize(TfrmMain::MinWidth, TfrmMain::MinHeight);
+    Pump(100);
+    Save(W, QStringLiteral("quillon-minimum.png"));
 }
