@@ -3,8 +3,9 @@
 // change with ten million records held.
 //
 // Figures (counters): lines_per_s reaching the display list and the grid; max_busy_ms, the
-// longest stretch the main thread ran without returning to its event loop's wait (target
-// < 50 ms in a session, < 100 ms for each operation with 10M records).
+// longest stretch the main thread could not react, and max_idle_gap_ms, the longest gap
+// between two idle events (targets: < 50 ms in a session, < 100 ms for each operation with
+// 10M records).
 
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
@@ -35,35 +36,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Notes the longest stretch between the dispatcher waking up and going back to wait.
+// The longest stretches the main thread could not react: a 1 ms probe timer notes the
+// longest gap between two of its firings, and, since the probe wakes the loop every
+// millisecond, the longest gap between two idle events (aboutToBlock) is a busy stretch
+// too rather than sleep.
 class TBusyMeter : public QObject {
 public:
     TBusyMeter()
     {
-        auto* Dispatcher = QAbstractEventDispatcher::instance();
-        connect(Dispatcher, &QAbstractEventDispatcher::awake, this, [this] { FAwake = Clock::now(); });
-        connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             const auto Now = Clock::now();
-            MaxBusy = std::max(MaxBusy, Now - FAwake);
-            if (FLastIdle != Clock::time_point())
-                MaxIdleGap = std::max(MaxIdleGap, Now - FLastIdle);
+            MaxIdleGap = std::max(MaxIdleGap, Now - FLastIdle);
             FLastIdle = Now;
         });
+        FProbe.setTimerType(Qt::PreciseTimer);
+        FProbe.setInterval(1);
+        connect(&FProbe, &QTimer::timeout, this, [this] {
+            const auto Now = Clock::now();
+            MaxBusy = std::max(MaxBusy, Now - FLastProbe);
+            FLastProbe = Now;
+        });
+        FProbe.start();
+        Reset();
     }
     void Reset()
     {
         MaxBusy = {};
         MaxIdleGap = {};
-        FAwake = Clock::now();
-        FLastIdle = {};
+        FLastProbe = FLastIdle = Clock::now();
     }
     double MaxBusyMs() const { return std::chrono::duration<double, std::milli>(MaxBusy).count(); }
     double MaxIdleGapMs() const { return std::chrono::duration<double, std::milli>(MaxIdleGap).count(); }
 
 private:
+    QTimer FProbe;
     Clock::duration MaxBusy{};
     Clock::duration MaxIdleGap{};
-    Clock::time_point FAwake = Clock::now();
+    Clock::time_point FLastProbe;
     Clock::time_point FLastIdle;
 };
 
@@ -82,7 +91,7 @@ bool WaitUntil(Pred APred, int ATimeoutMs)
     while (!APred()) {
         if (Timer.elapsed() > ATimeoutMs)
             return false;
-        RunLoopFor(1);
+        RunLoopFor(50); // coarse, so the wait itself adds few wake-ups
     }
     return true;
 }
@@ -151,6 +160,16 @@ void BM_SessionEndToEnd(benchmark::State& State)
         }
         RunLoopFor(50);
         TBusyMeter Meter;
+        // A known 30 ms stretch shows that the meter sees one.
+        QTimer::singleShot(10, [] {
+            QElapsedTimer Busy;
+            Busy.start();
+            while (Busy.elapsed() < 30) {
+            }
+        });
+        RunLoopFor(100);
+        State.counters["calibration_30ms_busy_ms"] = Meter.MaxBusyMs();
+        Meter.Reset();
         QElapsedTimer Timer;
         Timer.start();
         W.btnLogcat->click();
@@ -214,7 +233,7 @@ void MeasureOp(benchmark::State& State, Op AOp)
         Timer.start();
         AOp(*H.W);
         RunLoopFor(20); // the repaint and idle work that the operation caused
-        const double Busy = Meter.MaxBusyMs();
+        const double Busy = std::max(Meter.MaxBusyMs(), Meter.MaxIdleGapMs());
         Worst = std::max(Worst, Busy);
         State.SetIterationTime(static_cast<double>(Timer.nsecsElapsed()) / 1e9);
     }
