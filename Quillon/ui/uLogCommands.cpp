@@ -16,8 +16,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 
-#include <limits>
-#include <string_view>
 #include <thread>
 
 namespace {
@@ -30,8 +28,6 @@ const QString kSaveFilter =
     QStringLiteral("Original Format (*.log);;TSV (*.tsv);;CSV (*.csv);;Space Separated (*.txt);;all (*.*)");
 const QString kDefaultSuffix = QStringLiteral("log");
 const QString kLoadingFormat = QStringLiteral("Loading ... %1 %");
-const QString kLoadErrorCaption = QStringLiteral("Load log");
-const QString kSaveErrorCaption = QStringLiteral("Save log");
 
 constexpr qint64 kProgressIntervalMs = 100;
 
