@@ -282,7 +282,8 @@ namespace {
 // Answers the modal boxes as they come up and notes what they said.
 class TModalAnswerer : public QObject {
 public:
-    TModalAnswerer()
+    // With a path, the adb dialog is answered OK with it; otherwise it is cancelled.
+    explicit TModalAnswerer(QString AAdbPath = QString()) : FAdbPath(std::move(AAdbPath))
     {
         connect(&FTimer, &QTimer::timeout, this, &TModalAnswerer::Poll);
         FTimer.start(10);
@@ -300,9 +301,15 @@ private:
             Box->accept();
         } else if (auto* Dialog = qobject_cast<TQueryADBDialog*>(Modal)) {
             Seen << QStringLiteral("dialog:") + Dialog->Path();
-            Dialog->reject();
+            if (FAdbPath.isEmpty()) {
+                Dialog->reject();
+            } else {
+                Dialog->SetPath(FAdbPath);
+                Dialog->accept();
+            }
         }
     }
+    QString FAdbPath;
     QTimer FTimer;
 };
 
@@ -391,4 +398,20 @@ TEST_F(QuillonSession, ResetAdbRestartsTheServerUnderTheOverlay)
     ASSERT_TRUE(WaitUntil([&] { return Record().contains(QStringLiteral("start-server")); }));
     const QStringList Calls = Record();
     EXPECT_LT(Calls.indexOf(QStringLiteral("kill-server")), Calls.indexOf(QStringLiteral("start-server")));
+}
+
+TEST_F(QuillonSession, SettingTheAdbPathStoresItAndReloads)
+{
+    Ini().SetADBPath(QString());
+    Window = std::make_unique<TfrmMain>();
+    EXPECT_EQ(Window->cmbbxMachines->count(), 0);
+    TModalAnswerer Answerer(QStringLiteral(FAKEADB_PATH));
+    Window->show();
+    ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 2 && Window->cmbbxMachines->count() == 2; }));
+    EXPECT_EQ(Answerer.Seen.size(), 2); // no error box
+    EXPECT_EQ(Ini().ADBPath(), QStringLiteral(FAKEADB_PATH));
+    // Written to the file at once.
+    QFile File(Ini().IniFileName());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.readAll().contains(QByteArray("path=") + FAKEADB_PATH));
 }
