@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -159,8 +160,16 @@ void TProcessForm::StartReloading()
     TAdbRunner run = FAdbRunner;
     if (!run) {
         run = [adbPath = FAdbPath](const QStringList& AArguments) {
+            // The run joins its arguments into one command line: a device id that adb
+            // printed with blanks or quotes in it must stay one argument.
+            QStringList arguments;
+            for (const QString& argument : AArguments) {
+                const bool plain = !argument.isEmpty() && !argument.contains(u'"')
+                                   && std::none_of(argument.begin(), argument.end(), [](QChar c) { return c.isSpace(); });
+                arguments << (plain ? argument : QuoteText(argument));
+            }
             QString output;
-            RunProgramCaptured(adbPath, AArguments, output);
+            RunProgramCaptured(adbPath, arguments, output);
             return output;
         };
     }

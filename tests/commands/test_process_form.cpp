@@ -318,3 +318,13 @@ TEST_F(ProcessFormTest, ProcessColumnFillsTheRemainingWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->columnWidth(1), grid->viewport()->width() - 2 - grid->columnWidth(0));
 }
+
+TEST_F(ProcessFormTest, ADeviceIdWithBlanksStaysOneArgument)
+{
+    WriteScenario(QStringLiteral("@@ -s odd id shell ps -A\n%1\n@@ *\n!exit 1\n").arg(kToyboxListing.trimmed()));
+    TProcessForm* form = Open(QStringLiteral("odd id"));
+    EXPECT_EQ(form->Grid()->model()->rowCount(), 4);
+    QFile record(FDir.filePath(QStringLiteral("fakeadb.record")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(record.readAll()), QStringLiteral("-s \"odd id\" shell ps -A\n"));
+}
