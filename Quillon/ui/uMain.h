@@ -44,7 +44,7 @@ class TfrmMain : public QMainWindow, public IFormMain
 {
     Q_OBJECT
 public:
-    // Number of the reader's tag for the logcat session; reports with other tags are ignored.
+    // The reader's tag of the logcat session; reports with other tags are ignored.
     static constexpr int LogcatTag = 1;
     static constexpr int MinWidth = 760;
     static constexpr int MinHeight = 300;
