@@ -13,8 +13,8 @@ int main(int argc, char* argv[])
     TIniManagerScope Settings(QString(), PrimaryWorkAreaSize());
     ApplicationIdle();
 
+    // The title only: a display name would be appended to every window's caption on X11.
     QApplication::setApplicationName(QStringLiteral("android quillon"));
-    QApplication::setApplicationDisplayName(QStringLiteral("android quillon"));
 
     int Result = 0;
     {
