@@ -60,6 +60,19 @@ TEST_F(LimitSizeFake, EachSetterForwardsItsValueWithTheOtherThreeAndEqualValuesD
                                                  QStringLiteral("form 760 300 1000 900")}));
 }
 
+TEST_F(LimitSizeFake, ASecondaryWindowOwnedByTheMainWindowLimitsItself)
+{
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("main"));
+    auto *secondary = new QMainWindow(&main, Qt::Window);
+    secondary->setObjectName(QStringLiteral("secondary"));
+    auto *inner = new QWidget(secondary);
+    TLimitSize limit(inner);
+    EXPECT_EQ(limit.RootForm(), secondary);
+    EXPECT_TRUE(limit.SetMinWidth(400));
+    EXPECT_EQ(FFactory.Log, (std::vector<QString>{QStringLiteral("secondary 400 0 0 0")}));
+}
+
 TEST_F(LimitSizeFake, AnOwnerChainWithoutAFormOnlyStoresTheValues)
 {
     QObject owner;

@@ -115,12 +115,13 @@ TLimitSize::~TLimitSize() = default;
 
 QWidget *TLimitSize::RootForm() const
 {
-    QObject *root = parent();
-    if (root == nullptr)
-        return nullptr;
-    while (root->parent() != nullptr)
-        root = root->parent();
-    return qobject_cast<QWidget *>(root);
+    // The window the owner sits in, not the top of the whole chain: a secondary window is a
+    // child of the main window, and its limits are its own.
+    for (QObject *owner = parent(); owner != nullptr; owner = owner->parent()) {
+        if (auto *widget = qobject_cast<QWidget *>(owner))
+            return widget->window();
+    }
+    return nullptr;
 }
 
 bool TLimitSize::SetLimit(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight)

@@ -31,8 +31,8 @@ void RegisterLimitSizeFactory(ILimitSizeFactory *AFactory);
 ILimitSizeFactory *QtLimitSizeFactory();
 
 // A window's minimum and maximum size as a non-visual child object of the window (or of any
-// object whose parent chain ends in it). When the chain ends in no widget the values are
-// only stored. A setter given the value the property already has does nothing. Freeing it
+// object whose parent chain reaches it). When the chain holds no widget the values are only
+// stored. A setter given the value the property already has does nothing. Freeing it
 // gives the window back the limits it had before.
 class TLimitSize : public QObject {
     Q_OBJECT
@@ -53,7 +53,7 @@ public:
     // Stores the four values; forwards them with the root window to the ILimitSize when
     // both exist and returns its result; otherwise false.
     bool SetLimit(int AMinWidth, int AMinHeight, int AMaxWidth, int AMaxHeight);
-    // The top of the parent chain when it is a widget, else null.
+    // The window of the first widget in the parent chain, else null.
     QWidget *RootForm() const;
 
 private:
