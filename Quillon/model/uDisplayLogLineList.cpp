@@ -56,6 +56,7 @@ void TDisplayLogLineList::ClearDisplayLog()
 {
     FDisplayLogLineNumberList.clear();
     FNextDisplayLogLineNumber = 0;
+    ++FClearGeneration;
     Notify();
 }
 
@@ -67,7 +68,20 @@ void TDisplayLogLineList::ClearLog()
 
 void TDisplayLogLineList::UpdateDisplayLog()
 {
+    TestUpTo(LogCount());
+}
+
+bool TDisplayLogLineList::UpdateDisplayLogStep(std::int32_t AMaxRecords)
+{
+    const std::int32_t step = std::max<std::int32_t>(AMaxRecords, 1);
     const std::int32_t n = LogCount();
+    TestUpTo(n - FNextDisplayLogLineNumber > step ? FNextDisplayLogLineNumber + step : n);
+    return FNextDisplayLogLineNumber < LogCount();
+}
+
+void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
+{
+    const std::int32_t n = AEnd;
     const std::int32_t from = FNextDisplayLogLineNumber;
     if (n == from)
         return;
@@ -173,6 +187,18 @@ RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex 
     RunParallel(threads, [&](int) { work(); });
     const std::int32_t k = best.load();
     return k < total ? RowIndex(rowAt(k)) : NoRow;
+}
+
+void TUpdateStepBudget::Measured(std::int32_t ARecords, std::chrono::nanoseconds AElapsed)
+{
+    const bool slow = AElapsed > FTarget;
+    // A step that ran out of records tells little about the rate, unless it was too slow.
+    if (ARecords <= 0 || (ARecords < FNext / 2 && !slow))
+        return;
+    const double nanos = std::max<double>(static_cast<double>(AElapsed.count()), 1.0);
+    const double fit = static_cast<double>(ARecords) * static_cast<double>(FTarget.count()) / nanos;
+    const double grown = std::min(fit, 4.0 * static_cast<double>(FNext));
+    FNext = static_cast<std::int32_t>(std::clamp(grown, static_cast<double>(MinStep), static_cast<double>(MaxStep)));
 }
 
 TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -46,6 +47,16 @@ public:
     // Tests the untested records; notifies when there were any. Large batches
     // are split over several threads; the result is exactly the sequential one.
     void UpdateDisplayLog();
+    // Tests at most AMaxRecords (at least one) of the untested records, oldest first,
+    // and notifies when it tested any; returns whether untested records remain. Steps
+    // until it returns false give exactly the rows of one UpdateDisplayLog, and between
+    // steps the rows are those of the tested prefix, so the idle handler can spread a
+    // re-filter of millions of records over several passes.
+    bool UpdateDisplayLogStep(std::int32_t AMaxRecords);
+    [[nodiscard]] std::int32_t UntestedCount() const { return LogCount() - FNextDisplayLogLineNumber; }
+    // Counts the clears of the rows (ClearDisplayLog, ClearLog): a caller that waits for
+    // a re-filter sees from it whether the rows were cleared again meanwhile.
+    [[nodiscard]] std::uint64_t ClearGeneration() const { return FClearGeneration; }
 
     [[nodiscard]] std::int32_t LogCount() const { return FList.Count(); }
     [[nodiscard]] std::int32_t DisplayLogCount() const { return static_cast<std::int32_t>(FDisplayLogLineNumberList.size()); }
@@ -93,11 +104,38 @@ public:
 
 private:
     void Notify();
+    // Tests records FNextDisplayLogLineNumber .. AEnd - 1, then notifies when any were tested.
+    void TestUpTo(std::int32_t AEnd);
 
     TLogLineList FList;
     TChunkedVector<std::int32_t, 16> FDisplayLogLineNumberList;
     TLogFilter* FLogFilter;
     std::int32_t FNextDisplayLogLineNumber = 0;
+    std::uint64_t FClearGeneration = 0;
     TChangeEvent FOnChangeDisplayLog;
     int FMaxThreads;
+};
+
+// Sizes the idle handler's update steps so that each takes about the target time on
+// whatever machine runs it: the next step's record count follows the rate measured in
+// the last step that used its whole budget, growing at most fourfold per step. Restart
+// goes back to the small first step, for a re-filter whose filter may test at another rate.
+class TUpdateStepBudget
+{
+public:
+    static constexpr std::int32_t FirstStep = 1 << 16;
+    static constexpr std::int32_t MinStep = 1 << 13;
+    static constexpr std::int32_t MaxStep = 1 << 26;
+
+    explicit TUpdateStepBudget(std::chrono::nanoseconds ATarget = std::chrono::milliseconds(20)) : FTarget(ATarget) {}
+
+    [[nodiscard]] std::int32_t Next() const { return FNext; }
+    [[nodiscard]] std::chrono::nanoseconds Target() const { return FTarget; }
+    // ARecords were tested in AElapsed by a step that was given Next().
+    void Measured(std::int32_t ARecords, std::chrono::nanoseconds AElapsed);
+    void Restart() { FNext = FirstStep; }
+
+private:
+    std::chrono::nanoseconds FTarget;
+    std::int32_t FNext = FirstStep;
 };

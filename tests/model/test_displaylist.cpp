@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <vector>
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
 #endif
@@ -147,6 +150,142 @@ TEST(DisplayLogLineList, ParallelUpdateEqualsSequential)
     ASSERT_EQ(seq.DisplayLogCount(), par.DisplayLogCount());
     for (std::int32_t r = 0; r < seq.DisplayLogCount(); ++r)
         ASSERT_EQ(seq.GetIndexByRowIndex(RowIndex(r)), par.GetIndexByRowIndex(RowIndex(r)));
+}
+
+namespace {
+
+QStringList MixedLines(int ACount)
+{
+    const char* words[] = {"alpha", "beta", "gamma", "delta"};
+    const char levels[] = "VDIWEF";
+    QStringList lines;
+    for (int i = 0; i < ACount; ++i)
+        lines.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
+                         .arg(i % 50).arg(i % 7).arg(QChar::fromLatin1(levels[i % 6])).arg(i % 13)
+                         .arg(QString::fromLatin1(words[i % 4])).arg(QString::fromLatin1(words[(i / 4) % 4])));
+    return lines;
+}
+
+std::vector<std::int32_t> Rows(const TDisplayLogLineList& AList)
+{
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 0; r < AList.DisplayLogCount(); ++r)
+        rows.push_back(AList.GetIndexByRowIndex(RowIndex(r)).Value);
+    return rows;
+}
+
+} // namespace
+
+TEST(DisplayLogLineList, StepsGiveTheRowsOfOneUpdateAndAPrefixBetweenSteps)
+{
+    struct TCase {
+        const char* Name;
+        TLogLevelSet Level;
+        const char* Terms;
+        const char* PID;
+        std::int32_t Step;
+    };
+    const TLogLevelSet all = TLogLevelSet::All();
+    const TLogLevelSet some{TLogLevel::Info, TLogLevel::Error, TLogLevel::None};
+    const TCase cases[] = {
+        {"no filter, one record a step", all, "", "", 1},
+        {"levels, odd step", some, "", "", 7},
+        {"terms and minus word", all, "+alpha +beta -gamma", "", 333},
+        {"pid and levels", some, "", "12", 1000},
+        {"step larger than the list", all, "delta", "", 1 << 20},
+        {"zero is one record", all, "", "", 0},
+    };
+    const QStringList lines = MixedLines(3000);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLogFilter filter;
+        filter.SetLevel(c.Level);
+        filter.SetUseAppName(true);
+        filter.SetUseBodyName(true);
+        filter.SetFilter(QString::fromLatin1(c.Terms));
+        filter.SetPID(QString::fromLatin1(c.PID));
+        TDisplayLogLineList whole(&filter), stepped(&filter);
+        whole.AddLines(lines);
+        whole.UpdateDisplayLog();
+        const std::vector<std::int32_t> expected = Rows(whole);
+
+        int notified = 0;
+        stepped.SetOnChangeDisplayLog([&](TDisplayLogLineList&) { ++notified; });
+        stepped.AddLines(lines.mid(0, 2000));
+        const std::int32_t step = std::max(c.Step, 1);
+        int steps = 0;
+        bool more = true;
+        bool added = false;
+        while (more) {
+            const std::int32_t before = stepped.NextDisplayLogLineNumber();
+            more = stepped.UpdateDisplayLogStep(c.Step);
+            ++steps;
+            const std::int32_t next = stepped.NextDisplayLogLineNumber();
+            ASSERT_EQ(next, std::min(before + step, stepped.LogCount()));
+            ASSERT_EQ(more, next < stepped.LogCount());
+            ASSERT_EQ(stepped.UntestedCount(), stepped.LogCount() - next);
+            // The rows so far are exactly the rows of the tested prefix.
+            const std::vector<std::int32_t> rows = Rows(stepped);
+            const auto prefixEnd = std::lower_bound(expected.begin(), expected.end(), next);
+            ASSERT_EQ(rows, std::vector<std::int32_t>(expected.begin(), prefixEnd));
+            // Records arriving between steps are tested after the older ones.
+            if (!added && (steps == 3 || !more)) {
+                stepped.AddLines(lines.mid(2000));
+                added = true;
+                more = true;
+            }
+        }
+        EXPECT_EQ(Rows(stepped), expected);
+        EXPECT_EQ(notified, steps) << "one notification per step that tested records";
+        EXPECT_FALSE(stepped.UpdateDisplayLogStep(c.Step));
+        EXPECT_EQ(notified, steps) << "nothing left: no notification";
+    }
+}
+
+TEST(DisplayLogLineList, LargeStepsSharedByThreadsAndClearsCounted)
+{
+    TLogFilter filter;
+    filter.SetLevel({TLogLevel::Info, TLogLevel::Warn, TLogLevel::None});
+    filter.SetUseBodyName(true);
+    filter.SetFilter(QStringLiteral("+alpha +beta -gamma"));
+    TDisplayLogLineList seq(&filter), par(&filter);
+    seq.SetMaxThreads(1);
+    par.SetMaxThreads(4);
+    const QStringList lines = MixedLines(400000);
+    seq.AddLines(lines);
+    par.AddLines(lines);
+    seq.UpdateDisplayLog();
+    const std::uint64_t generation = par.ClearGeneration();
+    par.ClearDisplayLog();
+    EXPECT_EQ(par.ClearGeneration(), generation + 1);
+    int steps = 0;
+    while (par.UpdateDisplayLogStep(150000))
+        ++steps;
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(Rows(par), Rows(seq));
+    par.ClearLog();
+    EXPECT_EQ(par.ClearGeneration(), generation + 2);
+    EXPECT_FALSE(par.UpdateDisplayLogStep(10));
+}
+
+TEST(UpdateStepBudget, FollowsTheMeasuredRate)
+{
+    using std::chrono::milliseconds;
+    TUpdateStepBudget budget(milliseconds(20));
+    EXPECT_EQ(budget.Next(), TUpdateStepBudget::FirstStep);
+    budget.Measured(budget.Next(), milliseconds(1));
+    EXPECT_EQ(budget.Next(), 4 * TUpdateStepBudget::FirstStep) << "grows at most fourfold per step";
+    budget.Measured(budget.Next(), milliseconds(40));
+    EXPECT_EQ(budget.Next(), 2 * TUpdateStepBudget::FirstStep) << "a slow step halves to fit the target";
+    budget.Measured(1000, milliseconds(1));
+    EXPECT_EQ(budget.Next(), 2 * TUpdateStepBudget::FirstStep) << "a step that ran out of records says little";
+    budget.Measured(1000, milliseconds(100));
+    EXPECT_EQ(budget.Next(), TUpdateStepBudget::MinStep) << "a slow short step still shrinks, down to the minimum";
+    for (int i = 0; i < 20; ++i)
+        budget.Measured(budget.Next(), std::chrono::nanoseconds(1));
+    EXPECT_EQ(budget.Next(), TUpdateStepBudget::MaxStep);
+    budget.Restart();
+    EXPECT_EQ(budget.Next(), TUpdateStepBudget::FirstStep);
 }
 
 TEST(DisplayLogLineList, FindText)
