@@ -143,3 +143,24 @@ TEST(ApplicationUserModelId, BecomesTheDesktopFileName)
     EXPECT_EQ(QGuiApplication::desktopFileName(), u"Brindlecott.android.devtool.1"_qs);
     EXPECT_EQ(ApplicationUserModelId(), QGuiApplication::desktopFileName());
 }
+
+TEST_F(Notifier, SetMessageAndCaptionChangeTheTextsAndAddMissingLines)
+{
+    auto N = CreateNotifier(&Window, u"Please wait !"_qs, u"Loading ... 0 %"_qs);
+    auto Label = [&](const char *AName) { return N->Overlay()->findChild<QLabel *>(QLatin1StringView(AName)); };
+    N->SetMessage(u"Loading ... 40 %"_qs);
+    N->SetCaption(u"big.log"_qs);
+    ASSERT_NE(Label("NotifierMessage"), nullptr);
+    EXPECT_EQ(Label("NotifierMessage")->text(), u"Loading ... 40 %"_qs);
+    EXPECT_EQ(Label("NotifierCaption")->text(), u"big.log"_qs);
+    EXPECT_LT(Label("NotifierCaption")->geometry().bottom(), Label("NotifierMessage")->geometry().top());
+
+    // A line left empty at creation gets its label when a text arrives.
+    auto Bare = CreateNotifier(&Window, u"Please wait !"_qs, QString());
+    EXPECT_EQ(Bare->Overlay()->findChild<QLabel *>(u"NotifierMessage"_qs), nullptr);
+    Bare->SetMessage(u"Resetting adb ..."_qs);
+    QLabel *Added = Bare->Overlay()->findChild<QLabel *>(u"NotifierMessage"_qs);
+    ASSERT_NE(Added, nullptr);
+    EXPECT_TRUE(Added->isVisible());
+    EXPECT_EQ(Added->text(), u"Resetting adb ..."_qs);
+}

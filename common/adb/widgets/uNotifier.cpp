@@ -109,6 +109,21 @@ QLabel *MakeLabel(QWidget *Parent, const QString &Text, const QString &Name)
     return Label;
 }
 
+// Sets a line of the overlay, making its label on first use (lines left empty at creation have none).
+void SetLine(TOverlay *Overlay, QLabel *TOverlay::*Line, const QString &Text, const QString &Name)
+{
+    QLabel *&Label = Overlay->*Line;
+    if (Label == nullptr) {
+        if (Text.isEmpty())
+            return;
+        Label = MakeLabel(Overlay, Text, Name);
+        Label->show();
+    } else {
+        Label->setText(Text);
+    }
+    Overlay->Arrange();
+}
+
 }  // namespace
 
 TNotifier::TNotifier(QWidget *AForm, const QString &ACaption, const QString &AMsg, std::function<void()> AOnCancel)
@@ -152,6 +167,18 @@ TNotifier::~TNotifier()
     FForm->setProperty(OverlayCountProperty, Count > 0 ? Count : 0);
     if (Count <= 0)
         SetMenuEnabled(FForm, true);
+}
+
+void TNotifier::SetCaption(const QString &ACaption)
+{
+    if (auto *Overlay = static_cast<TOverlay *>(FRectangle.data()))
+        SetLine(Overlay, &TOverlay::Caption, ACaption, QStringLiteral("NotifierCaption"));
+}
+
+void TNotifier::SetMessage(const QString &AMsg)
+{
+    if (auto *Overlay = static_cast<TOverlay *>(FRectangle.data()))
+        SetLine(Overlay, &TOverlay::Message, AMsg, QStringLiteral("NotifierMessage"));
 }
 
 std::shared_ptr<TNotifier> CreateNotifier(QWidget *AForm, const QString &ACaption, const QString &AMsg,

@@ -23,6 +23,9 @@ public:
 
     // The overlay widget (null once the form is gone); for tests and callers that restyle it.
     QWidget *Overlay() const { return FRectangle.data(); }
+    // Change the first / second line of text while the overlay shows (progress, a next step).
+    void SetCaption(const QString &ACaption);
+    void SetMessage(const QString &AMsg);
 
 private:
     QPointer<QWidget> FRectangle;
