@@ -4,12 +4,13 @@
 #include "uMain.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
     QApplication App(argc, argv);
     // Settings and the idle multiplexer exist before any window and outlive them all;
-    // the settings file is written when the scope ends, after the message loop.
+    // the settings file is written after the message loop.
     TIniManagerScope Settings(QString(), PrimaryWorkAreaSize());
     ApplicationIdle();
 
@@ -22,5 +23,9 @@ int main(int argc, char* argv[])
         frmMain.show();
         Result = QApplication::exec();
     }
+    // Written while the application can still show a refused write to the user.
+    Settings.Finish([](const QString& AMessage) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), AMessage, QMessageBox::Ok);
+    });
     return Result;
 }

@@ -417,6 +417,19 @@ TIniManagerScope::TIniManagerScope(const QString &AFolder, QSize AWorkAreaSize)
     CurrentManager = FManager.get();
 }
 
+bool TIniManagerScope::Finish(const std::function<void(const QString &AMessage)> &AReport)
+{
+    FManager->SetSaveOnDestroy(false);
+    try {
+        FManager->Save();
+    } catch (const EIniFileError &error) {
+        if (AReport)
+            AReport(error.Message());
+        return false;
+    }
+    return true;
+}
+
 TIniManagerScope::~TIniManagerScope()
 {
     CurrentManager = FPrevious;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -274,6 +275,9 @@ public:
     TIniManagerScope(const TIniManagerScope &) = delete;
     TIniManagerScope &operator=(const TIniManagerScope &) = delete;
     TIniManager &Manager() { return *FManager; }
+    // Saves now and hands a refused write's message to AReport, so that main() can show it
+    // while the application still runs; the end of the scope then saves no more.
+    bool Finish(const std::function<void(const QString &AMessage)> &AReport);
 
 private:
     std::unique_ptr<TIniManager> FManager;

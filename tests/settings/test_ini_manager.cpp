@@ -561,4 +561,32 @@ TEST_F(IniManagerTest, ScopeInstallsTheProcessInstanceAndSavesWhenItEnds)
     EXPECT_EQ(ini->StyleName(), QStringLiteral("Blend"));
 }
 
+TEST_F(IniManagerTest, FinishSavesOnceAndReportsARefusedWrite)
+{
+    QStringList reports;
+    const auto report = [&](const QString &AMessage) { reports.append(AMessage); };
+    {
+        TIniManagerScope scope(FFolder, WorkArea);
+        IniManager()->SetStyleName(QStringLiteral("Blend"));
+        EXPECT_TRUE(scope.Finish(report));
+        // After Finish the end of the scope writes nothing more.
+        IniManager()->SetStyleName(QStringLiteral("Later"));
+    }
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(Make()->StyleName(), QStringLiteral("Blend"));
+
+    // The data folder's parent is a file: the write is refused, also for root.
+    QTemporaryDir other;
+    QFile blocker(other.filePath(QStringLiteral("Brindlecott")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = other.filePath(QStringLiteral("Brindlecott/androidQuillon"));
+    {
+        TIniManagerScope scope(folder, WorkArea);
+        EXPECT_FALSE(scope.Finish(report));
+    }
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.constFirst().contains(folder + QStringLiteral("/quillon2.ini"))) << reports.constFirst().toStdString();
+}
+
 }  // namespace
