@@ -30,8 +30,15 @@ public:
         if (FPendingCR && p < end && *p == '\n')
             ++p;
         FPendingCR = false;
+        // The next LF is looked up again only once it lies behind: lines ended by CR alone
+        // must not each scan the rest of the chunk.
+        const char* lf = nullptr;
+        bool lfKnown = false;
         while (p < end) {
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lfKnown || (lf != nullptr && lf < p)) {
+                lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                lfKnown = true;
+            }
             const char* stop = lf != nullptr ? lf : end;
             const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
             const char* eol = cr != nullptr ? cr : lf;
