@@ -8,6 +8,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,7 +31,9 @@ void* BigAlloc(std::size_t ABytes)
         if (aligned > base)
             munmap(raw, aligned - base);
         const std::uintptr_t end = base + span;
-        const std::uintptr_t used = aligned + ABytes;
+        // munmap takes page-aligned addresses only: cut the tail from the page after the block.
+        const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t used = (aligned + ABytes + page - 1) & ~(page - 1);
         if (end > used)
             munmap(reinterpret_cast<void*>(used), end - used);
         void* p = reinterpret_cast<void*>(aligned);
