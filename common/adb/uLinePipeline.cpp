@@ -2,6 +2,7 @@
 
 #include "uChildProcess.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,17 @@ constexpr std::size_t BatchBytes = 1 << 20;
 // ...and at most this much is read ahead of the owner.
 constexpr std::size_t InFlightLimitBytes = 4 << 20;
 constexpr int CutterCount = 2;
+// A read smaller than this is copied out of the read buffer, so a trickle of small reads
+// does not hold one whole read buffer each.
+constexpr std::size_t SmallReadBytes = ReadBufferSize / 4;
+// Each read counts at least this much against the limit: the bookkeeping around a chunk
+// costs memory too, and tiny reads must not pile up without bound.
+constexpr std::size_t MinChargeBytes = 4 << 10;
+
+std::size_t Charge(const QByteArray &Chunk)
+{
+    return std::max(static_cast<std::size_t>(Chunk.capacity()), MinChargeBytes);
+}
 
 }  // namespace
 
@@ -66,7 +78,7 @@ void TLinePipeline::Push(QByteArray Chunk, char PrevByte)
 {
     std::unique_lock Lock(FLock);
     FSpace.wait(Lock, [this] { return FInFlight < InFlightLimitBytes; });
-    FInFlight += static_cast<std::size_t>(Chunk.size());
+    FInFlight += Charge(Chunk);
     FWork.push_back(TWork{FPushed++, std::move(Chunk), PrevByte});
     FWorkReady.notify_one();
 }
@@ -82,6 +94,14 @@ void TLinePipeline::Pump()
         if (R == TChildProcess::TRead::Data) {
             Chunk.truncate(static_cast<qsizetype>(Size));
             const char Last = Chunk.back();
+            if (Size < SmallReadBytes) {
+                QByteArray Small(Chunk.constData(), Chunk.size());
+                {
+                    std::lock_guard Lock(FLock);
+                    FSpare.push_back(std::move(Chunk));
+                }
+                Chunk = std::move(Small);
+            }
             Push(std::move(Chunk), Prev);
             Prev = Last;
         } else {
@@ -175,11 +195,23 @@ bool TLinePipeline::Next(TBatch &Batch)
     }
     std::lock_guard Lock(FLock);
     for (TCut &Cut : Ready) {
-        FInFlight -= static_cast<std::size_t>(Cut.Chunk.size());
-        FSpare.push_back(std::move(Cut.Chunk));
+        FInFlight -= Charge(Cut.Chunk);
+        if (static_cast<std::size_t>(Cut.Chunk.capacity()) >= ReadBufferSize)
+            FSpare.push_back(std::move(Cut.Chunk));
     }
     FSpace.notify_one();
     return true;
+}
+
+std::size_t TLinePipeline::HeldBufferBytes()
+{
+    std::lock_guard Lock(FLock);
+    std::size_t Bytes = 0;
+    for (const TWork &Work : FWork)
+        Bytes += static_cast<std::size_t>(Work.Chunk.capacity());
+    for (const auto &[Seq, Cut] : FCut)
+        Bytes += static_cast<std::size_t>(Cut.Chunk.capacity());
+    return Bytes;
 }
 
 void TLinePipeline::Recycle(TBatch &Batch)

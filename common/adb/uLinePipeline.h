@@ -37,6 +37,8 @@ public:
     void Recycle(TBatch &Batch);
     // The output after the last line end; meaningful once Next returned false.
     const QByteArray &Remainder() const { return FCarry; }
+    // Memory held by the buffers of what was read and not yet given out.
+    std::size_t HeldBufferBytes();
 
 private:
     struct TWork {
@@ -66,7 +68,7 @@ private:
     std::deque<TWork> FWork;
     std::map<quint64, TCut> FCut;
     std::vector<QByteArray> FSpare;  // used read buffers, warm in memory
-    std::size_t FInFlight = 0;       // bytes read and not yet given out
+    std::size_t FInFlight = 0;       // charge of what was read and not yet given out
     quint64 FPushed = 0;
     quint64 FNextOut = 0;
     bool FPumpDone = false;

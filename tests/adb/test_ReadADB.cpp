@@ -1,5 +1,7 @@
 #include "TestSupport.h"
+#include "uChildProcess.h"
 #include "uCommonUtils.h"
+#include "uLinePipeline.h"
 #include "uReadADB.h"
 
 #include <QCoreApplication>
@@ -331,6 +333,36 @@ TEST_F(ReadADB, QtHandOffDropsLinesOnceTheGuardIsGone)
     EXPECT_TRUE(Reader->Finished());
     EXPECT_EQ(Owner.LineCount(), 0);
     EXPECT_EQ(Owner.FinishCount(), 1);
+}
+
+TEST(LinePipeline, SmallReadsWaitingForTheOwnerHoldLittleMemory)
+{
+    // A trickle of tiny writes while the owner takes nothing (its thread is busy): each is
+    // read by itself and waits; none may keep a whole read buffer.
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Marker = Dir.filePath(u"written"_qs);
+    constexpr int Writes = 200;
+    QStringList Ops;
+    for (int I = 0; I < Writes; ++I)
+        Ops << u"o:x\\n"_qs << u"s:2"_qs;
+    Ops << u"t:"_qs + Marker;
+    TChildProcess Child;
+    ASSERT_TRUE(Child.Start(ChildWrite(), Ops));
+    TLinePipeline Pipeline(Child, TLineEndRule::Posix);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LE(Pipeline.HeldBufferBytes(), std::size_t{1} << 20);
+
+    QStringList Lines;
+    TLinePipeline::TBatch Batch;
+    while (Pipeline.Next(Batch)) {
+        for (const QStringList &L : Batch.Lists)
+            Lines += L;
+        Pipeline.Recycle(Batch);
+    }
+    EXPECT_EQ(Lines, QStringList(Writes, u"x"_qs));
+    EXPECT_TRUE(Pipeline.Remainder().isEmpty());
 }
 
 TEST(RunOneShot, StartsTheCommandWithoutWaiting)
