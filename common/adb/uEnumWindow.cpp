@@ -57,11 +57,15 @@ const TXlib &Xlib()
 
 int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
+// The error handler is one for the whole process: connections on two threads at once would
+// put back each other's handler, and the default one ends the process at the next BadWindow.
+std::mutex DisplayLock;
+
 // One display connection for one operation; windows may vanish meanwhile, so X errors
 // (BadWindow) are ignored instead of ending the process.
 class TDisplay {
 public:
-    TDisplay()
+    TDisplay() : FLock(DisplayLock)
     {
         const TXlib &X = Xlib();
         if (!X.Loaded || qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -83,6 +87,7 @@ public:
     Atom AtomOf(const char *Name) const { return Xlib().InternAtom(FDisplay, Name, False); }
 
 private:
+    std::lock_guard<std::mutex> FLock;
     Display *FDisplay = nullptr;
     XErrorHandler FOldHandler = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #if __has_include(<X11/Xlib.h>) && defined(SUITE_TEST_X11)
@@ -132,6 +134,33 @@ TEST_F(EnumWindowX11, AVanishedWindowDoesNotEndTheProcess)
     EXPECT_FALSE(List[0]->Visible());
     EXPECT_TRUE(List[0]->Caption().isEmpty());
 }
+namespace {
+int TestXErrorHandler(Display *, XErrorEvent *) { return 0; }
+}  // namespace
+
+TEST_F(EnumWindowX11, ListingsOnSeveralThreadsLeaveTheErrorHandlerAsItWas)
+{
+    // Two batch starts at once list windows on two threads; the handler that ignores errors
+    // of vanished windows must not be left in place of the application's, nor be replaced
+    // by the default one (which ends the process) while the other thread still lists.
+    const Window Win = MakeClient("Gone", "Gone", 0, 0, 10, 10);
+    MakeClient("Here", "Here", 0, 0, 10, 10);
+    XDestroyWindow(Dpy, Win);
+    XSync(Dpy, False);
+    const XErrorHandler Before = XSetErrorHandler(TestXErrorHandler);
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < 4; ++T)
+        Threads.emplace_back([] {
+            for (int I = 0; I < 40; ++I) {
+                TEnumWindowList List;
+                EnumerateWindows(List);
+            }
+        });
+    for (std::thread &T : Threads)
+        T.join();
+    EXPECT_EQ(XSetErrorHandler(Before), &TestXErrorHandler);
+}
+
 TEST_F(EnumWindowX11, BatchStartReturnsWhenTheLaunchedProgramShowsAWindow)
 {
     if (QByteArray(ChildXWindowPath).isEmpty())
