@@ -77,9 +77,10 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
         Carry.append(LineStart, End - LineStart);
 }
 
-TReadADB::TReadADB(IFormMain *AFormMain, QString ACommand, int iTag, std::shared_ptr<IReadADBHandOff> HandOff,
-                   TLineEndRule Rule)
-    : FCommand(std::move(ACommand)), frmMain(AFormMain), FHandOff(std::move(HandOff)), FTag(iTag), FRule(Rule)
+TReadADB::TReadADB(IFormMain *AFormMain, const QString &ADBPath, const QString &AArguments, int iTag,
+                   std::shared_ptr<IReadADBHandOff> HandOff, TLineEndRule Rule)
+    : FCommand(QStringLiteral("\"") + ADBPath + QStringLiteral("\" ") + AArguments), FProgram(ADBPath),
+      FArguments(AArguments), frmMain(AFormMain), FHandOff(std::move(HandOff)), FTag(iTag), FRule(Rule)
 {
 }
 
@@ -91,8 +92,8 @@ std::shared_ptr<TReadADB> TReadADB::Create(IFormMain *AFormMain, const QString &
 {
     if (!HandOff)
         HandOff = std::make_shared<TQtReadADBHandOff>();
-    QString Command = QStringLiteral("\"") + ADBPath + QStringLiteral("\" ") + iArgs.join(QLatin1Char(' '));
-    std::shared_ptr<TReadADB> Reader(new TReadADB(AFormMain, std::move(Command), iTag, std::move(HandOff), Rule));
+    std::shared_ptr<TReadADB> Reader(
+        new TReadADB(AFormMain, ADBPath, iArgs.join(QLatin1Char(' ')), iTag, std::move(HandOff), Rule));
     // The thread holds its own reference: the reader lives until its run has ended.
     std::thread([Self = Reader] { Self->Execute(); }).detach();
     return Reader;
@@ -120,13 +121,11 @@ void TReadADB::HandOver(const std::vector<QStringList> &Batch)
 
 void TReadADB::Execute()
 {
-    QStringList Parts = SplitCommandLine(FCommand);
     TChildProcess Child;
-    const QString Program = Parts.isEmpty() ? QString() : Parts.takeFirst();
     {
         // Started under the lock, so a StopRead that came first ends the child at once.
         std::lock_guard Lock(FProcessLock);
-        if (!Child.Start(Program, Parts)) {
+        if (!Child.Start(FProgram, SplitCommandLine(FArguments))) {
             FFinished = true;
             return;
         }

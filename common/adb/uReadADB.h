@@ -80,9 +80,10 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
 // is freed when the run has ended and no creator reference is left.
 class TReadADB {
 public:
-    // FCommand is ADBPath in double quotes, a blank and iArgs joined by blanks; it is split
-    // again by the Windows command-line rules (no shell), so an argument with a blank
-    // reaches adb as two. HandOff defaults to TQtReadADBHandOff without guard.
+    // FCommand is ADBPath in double quotes, a blank and iArgs joined by blanks. ADBPath is
+    // started as it is; the joined arguments are split again by the Windows command-line
+    // rules (no shell), so an argument with a blank reaches adb as two. HandOff defaults to
+    // TQtReadADBHandOff without guard.
     static std::shared_ptr<TReadADB> Create(IFormMain *AFormMain, const QString &ADBPath, int iTag,
                                             const QStringList &iArgs,
                                             std::shared_ptr<IReadADBHandOff> HandOff = {},
@@ -104,11 +105,14 @@ public:
     const QString FCommand;
 
 private:
-    TReadADB(IFormMain *AFormMain, QString ACommand, int iTag, std::shared_ptr<IReadADBHandOff> HandOff,
-             TLineEndRule Rule);
+    TReadADB(IFormMain *AFormMain, const QString &ADBPath, const QString &AArguments, int iTag,
+             std::shared_ptr<IReadADBHandOff> HandOff, TLineEndRule Rule);
     void Execute();
     void HandOver(const std::vector<QStringList> &Batch);
 
+    // FCommand in its two parts: a quote inside the path would break splitting it again.
+    const QString FProgram;
+    const QString FArguments;
     IFormMain *frmMain;
     std::shared_ptr<IReadADBHandOff> FHandOff;
     const int FTag;

@@ -5,6 +5,7 @@
 #include "uReadADB.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -209,6 +210,23 @@ TEST_F(ReadADB, ArgumentWithABlankReachesTheChildAsTwo)
     EXPECT_EQ(Reader->FCommand, u"\""_qs + ChildArgs() + u"\" -s with blank \"kept whole\""_qs);
     ASSERT_TRUE(WaitUntil([&] { return Reader->Finished(); }));
     EXPECT_EQ(Owner.Lines(), (QStringList{u"[-s]"_qs, u"[with]"_qs, u"[blank]"_qs, u"[kept whole]"_qs}));
+}
+
+TEST_F(ReadADB, AdbPathWithQuotesAndBlanksIsStartedAsItIs)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Folder = Dir.filePath(u"sdk \"x\" tools"_qs);
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Adb = Folder + u"/adb"_qs;
+    ASSERT_TRUE(QFile::copy(ChildArgs(), Adb));
+    QFile::setPermissions(Adb, QFile::permissions(Adb) | QFile::ExeOwner);
+    TRecorder Owner;
+    auto Reader = StartReader(Owner, Adb, {u"logcat"_qs});
+    EXPECT_EQ(Reader->FCommand, u"\""_qs + Adb + u"\" logcat"_qs);
+    ASSERT_TRUE(WaitUntil([&] { return Reader->Finished(); }));
+    EXPECT_EQ(Owner.Lines(), QStringList{u"[logcat]"_qs});
+    EXPECT_EQ(Owner.FinishCount(), 1);
 }
 
 TEST_F(ReadADB, StopReadDeliversWhatIsPendingThenTheEnd)
