@@ -130,18 +130,11 @@ void TfrmMain::ClearFilter()
     edtTID->clear();
     const RecordIndex Noted = FDisplayLogLineList->GetIndexByRowIndex(GridLog->CurrentRow());
     ApplyFilter();
-    FDisplayLogLineList->UpdateDisplayLog();
-    if (!Noted.IsValid())
-        return;
-    const RowIndex Row = RowOfRecord(*FDisplayLogLineList, Noted);
-    if (!Row.IsValid())
-        return;
-    if (Row != GridLog->CurrentRow())
-        GridLog->Select(Row);
-    GridLog->ScrollToRow(Row);
-    const int Page = GridLog->PageRowCount();
-    if (Row.Value >= Page)
-        GridLog->verticalScrollBar()->setValue(Row.Value - Page / 2); // the scroll value is the top row
+    // The re-test starts at once; a long one goes on in the idle passes, and the noted
+    // record is brought into view as soon as its row is known (KeepNotedRecordInView).
+    FKeepRecord = Noted;
+    FKeepGeneration = FDisplayLogLineList->ClearGeneration();
+    IdleUpdateDisplayLog();
 }
 
 void TfrmMain::FilterByPID(const QString& PID)

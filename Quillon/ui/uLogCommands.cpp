@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 
@@ -68,6 +67,16 @@ TLogCommands::~TLogCommands()
 {
     if (FLoading)
         FLoading->Cancel->store(true);
+}
+
+void TLogCommands::CompleteRows()
+{
+    if (FList.UntestedCount() == 0)
+        return;
+    if (FCompleteRows)
+        FCompleteRows();
+    else
+        FList.UpdateDisplayLog();
 }
 
 void TLogCommands::InstallDefaultPrompts()
@@ -164,6 +173,7 @@ void TLogCommands::SearchLog(TSearchDirection ADirection, const QString& AText)
     TFindOptions options;
     if (const TFindDialog* dialog = TFindDialog::Instance())
         options = dialog->Options();
+    CompleteRows();
     const int step = ADirection == TSearchDirection::Down ? 1 : -1;
     const RowIndex found = FList.FindText(AText, options.testFlag(TFindOption::frMatchCase),
                                           RowIndex(FFindPos + step), ADirection);
@@ -191,6 +201,7 @@ void TLogCommands::GotoLine()
 
 void TLogCommands::GotoLine(const QString& AValue)
 {
+    CompleteRows();
     const int row = ParseGotoLine(AValue);
     if (row >= 0 && row < FView->RowCount() && row != FView->CurrentRow())
         FView->GoToRow(row);
@@ -198,6 +209,7 @@ void TLogCommands::GotoLine(const QString& AValue)
 
 void TLogCommands::SelectAll()
 {
+    CompleteRows();
     FView->SelectAllRows();
 }
 
@@ -276,10 +288,7 @@ void TLogCommands::ShowLoadProgress(int APercent)
 {
     if (!FLoading || !FLoading->Notify || FLoading->Notify->Overlay() == nullptr)
         return;
-    // The overlay offers no way to change its text: set its message label.
-    const QString message = kLoadingFormat.arg(APercent);
-    if (auto* label = FLoading->Notify->Overlay()->findChild<QLabel*>(QStringLiteral("NotifierMessage")))
-        label->setText(message);
+    FLoading->Notify->SetMessage(kLoadingFormat.arg(APercent));
 }
 
 void TLogCommands::FinishLoading(bool AOk, const QString& AError)
@@ -309,6 +318,7 @@ void TLogCommands::Save()
 
 bool TLogCommands::SaveLogFile(const QString& AFileName)
 {
+    CompleteRows();
     QString error;
     if (FList.SaveToFile(AFileName, &error))
         return true;

@@ -146,6 +146,10 @@ public:
     ~TLogCommands() override;
 
     TLogCommandPrompts& Prompts() { return FPrompts; }
+    // Run before the commands that need every row (find, go to line, select all, save),
+    // so they never work on the part of a re-filter that is done so far. The default
+    // tests the untested records with the list's UpdateDisplayLog.
+    void SetCompleteRows(std::function<void()> AComplete) { FCompleteRows = std::move(AComplete); }
 
     // ActionFind: opens the find dialog or brings it to the front; the search starts
     // after the current row (after row 0 when there is none).
@@ -207,11 +211,13 @@ private:
     void FinishLoading(bool AOk, const QString& AError);
     void ShowLoadProgress(int APercent);
     void InstallDefaultPrompts();
+    void CompleteRows();
 
     QPointer<QWidget> FWindow;
     TDisplayLogLineList& FList;
     std::unique_ptr<ILogCommandView> FView;
     TLogCommandPrompts FPrompts;
+    std::function<void()> FCompleteRows;
     int FFindPos = -1;
     std::unique_ptr<TLoadJob> FLoading;
 };

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -40,6 +41,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QThread>
@@ -586,7 +588,13 @@ void TfrmMain::FormCreate()
 
     FLogCommands = std::make_unique<TLogCommands>(this, *FDisplayLogLineList,
                                                   std::make_unique<TGridCommandView<TLogGrid>>(*GridLog));
-    connect(ActionFind, &QAction::triggered, FLogCommands.get(), &TLogCommands::Find);
+    FLogCommands->SetCompleteRows([this] { FinishDisplayLog(); });
+    connect(ActionFind, &QAction::triggered, FLogCommands.get(), [this] {
+        FLogCommands->Find();
+        // F3 and Shift+F3 also while the modeless dialog is the active window.
+        if (TFindDialog* Dialog = FLogCommands->FindDialog())
+            Dialog->addActions({ActionFindNext, ActionFindPrev});
+    });
     connect(ActionFindNext, &QAction::triggered, FLogCommands.get(), &TLogCommands::FindNext);
     connect(ActionFindPrev, &QAction::triggered, FLogCommands.get(), &TLogCommands::FindPrev);
     connect(ActionEditGoto, &QAction::triggered, FLogCommands.get(), [this] { FLogCommands->GotoLine(); });
@@ -932,15 +940,85 @@ void TfrmMain::ReaderEnded()
     ForgetEndedReaders();
 }
 
-void TfrmMain::IdleUpdateDisplayLogEvent(QObject* /*Sender*/, bool& /*Done*/)
+void TfrmMain::IdleUpdateDisplayLogEvent(QObject* /*Sender*/, bool& Done)
 {
-    IdleUpdateDisplayLog();
+    if (IdleUpdateDisplayLog())
+        Done = false;
 }
 
-void TfrmMain::IdleUpdateDisplayLog()
+bool TfrmMain::IdleUpdateDisplayLog()
 {
-    if (FDisplayLogLineList)
-        FDisplayLogLineList->UpdateDisplayLog();
+    if (!FDisplayLogLineList || !GridLog)
+        return false;
+    TDisplayLogLineList& List = *FDisplayLogLineList;
+    bool More = false;
+    if (const std::int32_t Untested = List.UntestedCount(); Untested > 0) {
+        if (List.NextDisplayLogLineNumber() == 0) {
+            // Another filter may test at another rate: start with a small step again.
+            FUpdateBudget.Restart();
+            FFollowRefilter = true;
+        }
+        const bool AtLastRow = GridLog->CurrentRow().Value == GridLog->RowCount() - 1;
+        QElapsedTimer Timer;
+        Timer.start();
+        More = List.UpdateDisplayLogStep(FUpdateBudget.Next());
+        FUpdateBudget.Measured(Untested - List.UntestedCount(), std::chrono::nanoseconds(Timer.nsecsElapsed()));
+        DisplayLogStepped(AtLastRow, More);
+    }
+    KeepNotedRecordInView(More);
+    return More;
+}
+
+void TfrmMain::FinishDisplayLog()
+{
+    if (!FDisplayLogLineList || !GridLog)
+        return;
+    const bool AtLastRow = GridLog->CurrentRow().Value == GridLog->RowCount() - 1;
+    FDisplayLogLineList->UpdateDisplayLog();
+    DisplayLogStepped(AtLastRow, false);
+    KeepNotedRecordInView(false);
+}
+
+void TfrmMain::DisplayLogStepped(bool AWasAtLastRow, bool AMore)
+{
+    // One update after a clear leaves the current row on the last row; steps keep it
+    // there until the user moves it, so the end is the same.
+    if (FFollowRefilter && AWasAtLastRow) {
+        const RowIndex Last(GridLog->RowCount() - 1);
+        if (Last.IsValid() && GridLog->CurrentRow() != Last) {
+            GridLog->SetCurrentRow(Last);
+            GridLog->ScrollToRow(Last);
+        }
+    } else {
+        FFollowRefilter = false;
+    }
+    if (!AMore)
+        FFollowRefilter = false;
+}
+
+void TfrmMain::KeepNotedRecordInView(bool AMore)
+{
+    if (!FKeepRecord.IsValid())
+        return;
+    const TDisplayLogLineList& List = *FDisplayLogLineList;
+    if (List.ClearGeneration() != FKeepGeneration) {
+        FKeepRecord = NoRecord; // filtered again or cleared: the noted record no longer applies
+        return;
+    }
+    const RowIndex Row = RowOfRecord(List, FKeepRecord);
+    // While records remain, the row is final only when a shown record follows it.
+    if (AMore && (!Row.IsValid() || Row.Value >= List.DisplayLogCount() - 1))
+        return;
+    FKeepRecord = NoRecord;
+    if (!Row.IsValid())
+        return;
+    FFollowRefilter = false;
+    if (Row != GridLog->CurrentRow())
+        GridLog->Select(Row);
+    GridLog->ScrollToRow(Row);
+    const int Page = GridLog->PageRowCount();
+    if (Row.Value >= Page)
+        GridLog->verticalScrollBar()->setValue(Row.Value - Page / 2); // the scroll value is the top row
 }
 
 void TfrmMain::UpdateLevelFilter()

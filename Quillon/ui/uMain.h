@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uADBDevice.h"
+#include "uDisplayLogLineList.h"
 #include "uLogIndex.h"
 #include "uReadADB.h"
 
@@ -29,7 +30,6 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
-class TDisplayLogLineList;
 class TFindDialog;
 class TLimitSize;
 class TLogFilter;
@@ -103,8 +103,13 @@ public:
     [[nodiscard]] bool CanShowProcesses() const;
     // The application-name history, most recent first.
     [[nodiscard]] QStringList AppNameHistory() const;
-    // The idle update: filters the records added since the last one and refreshes the grid.
-    void IdleUpdateDisplayLog();
+    // The idle update: filters the records added since the last one and refreshes the grid,
+    // in steps of about 20 ms so a re-filter of millions of records leaves the window
+    // responsive; returns whether untested records remain (the idle handler then asks
+    // for another pass at once).
+    bool IdleUpdateDisplayLog();
+    // Tests every untested record now, for the commands that need all rows.
+    void FinishDisplayLog();
 
     // Controls, named as in the form (also their object names).
     QWidget* LayoutOpeBase = nullptr;
@@ -222,6 +227,9 @@ private:
     void menuPrefAdbClick();
     void ReaderEnded();
     void IdleUpdateDisplayLogEvent(QObject* Sender, bool& Done);
+    // After an update step: the grid's rules that one whole update would have applied.
+    void DisplayLogStepped(bool AWasAtLastRow, bool AMore);
+    void KeepNotedRecordInView(bool AMore);
     void ForgetEndedReaders();
     void WaitForReaders();
 
@@ -271,6 +279,14 @@ private:
     QVBoxLayout* FStatusArea = nullptr;
     QTimer* FActionUpdateTimer = nullptr;
     bool FIdleRegistered = false;
+    TUpdateStepBudget FUpdateBudget;
+    // A re-filter from the first record is running and the current row is its last row,
+    // as the grid makes it after a clear: it stays on the last row as the rows grow.
+    bool FFollowRefilter = false;
+    // The record that the filter clear brings into view once its row is known, and the
+    // clear of the rows it belongs to.
+    RecordIndex FKeepRecord = NoRecord;
+    std::uint64_t FKeepGeneration = 0;
 };
 
 // The row that shows ARecord, or the row of the next shown record after it (the last row

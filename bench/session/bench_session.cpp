@@ -5,7 +5,9 @@
 // Figures (counters): lines_per_s reaching the display list and the grid; max_busy_ms, the
 // longest stretch the main thread could not react, and max_idle_gap_ms, the longest gap
 // between two idle events (targets: < 50 ms in a session, < 100 ms for each operation with
-// 10M records).
+// 10M records). A filter change is measured from the change until the idle passes have
+// tested every record (refilter_ms); the _OneUpdate row is the baseline of the same change
+// tested in one UpdateDisplayLog.
 
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -209,7 +212,7 @@ struct THeldWindow {
             Lines << SampleLine(i);
         for (int Done = 0; Done < Count; Done += Batch)
             W->ReceiveLines(TfrmMain::LogcatTag, Lines);
-        W->IdleUpdateDisplayLog();
+        W->FinishDisplayLog();
         RunLoopFor(100);
     }
 };
@@ -263,13 +266,63 @@ void BM_Held10M_SelectAll(benchmark::State& State)
 }
 BENCHMARK(BM_Held10M_SelectAll)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A filter change: AChange runs, then the idle passes re-test the records in steps until
+// none is left; the longest main-thread gap over all of it is the figure.
+template <class Change, class Prepare = void (*)(TfrmMain&)>
+void MeasureRefilter(benchmark::State& State, Change AChange, Prepare APrepare = [](TfrmMain&) {})
+{
+    THeldWindow& H = Held();
+    TDisplayLogLineList& List = H.W->DisplayLogLineList();
+    double Worst = 0;
+    double Longest = 0;
+    for (auto _ : State) {
+        APrepare(*H.W);
+        TBusyMeter Meter;
+        RunLoopFor(5);
+        Meter.Reset();
+        QElapsedTimer Timer;
+        Timer.start();
+        AChange(*H.W);
+        QElapsedTimer Waited;
+        Waited.start();
+        while (List.UntestedCount() > 0 && Waited.elapsed() < 60000)
+            RunLoopFor(1);
+        const double Seconds = static_cast<double>(Timer.nsecsElapsed()) / 1e9;
+        RunLoopFor(20); // the repaint that the last step caused
+        if (List.UntestedCount() > 0) {
+            State.SkipWithError("the re-filter did not end");
+            return;
+        }
+        Worst = std::max({Worst, Meter.MaxBusyMs(), Meter.MaxIdleGapMs()});
+        Longest = std::max(Longest, Seconds * 1000);
+        State.SetIterationTime(Seconds);
+    }
+    State.counters["records"] = List.LogCount();
+    State.counters["rows"] = List.DisplayLogCount();
+    State.counters["max_busy_ms"] = Worst;
+    State.counters["refilter_ms"] = Longest;
+}
+
+void ToggleVerbose(TfrmMain& W)
+{
+    // Hides or shows a level; every record is tested again.
+    W.chbxVerbose->setChecked(!W.chbxVerbose->isChecked());
+}
+
+// Baseline: the same level change with all records tested in one update, as one idle pass
+// did before the update was split into steps.
+void BM_Held10M_FilterChange_OneUpdate(benchmark::State& State)
+{
+    MeasureRefilter(State, [](TfrmMain& W) {
+        ToggleVerbose(W);
+        W.DisplayLogLineList().UpdateDisplayLog();
+    });
+}
+BENCHMARK(BM_Held10M_FilterChange_OneUpdate)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Held10M_FilterChange(benchmark::State& State)
 {
-    MeasureOp(State, [](TfrmMain& W) {
-        // Hides a level; the next idle update re-tests all records.
-        W.chbxVerbose->setChecked(!W.chbxVerbose->isChecked());
-        W.IdleUpdateDisplayLog();
-    });
+    MeasureRefilter(State, ToggleVerbose);
 }
 BENCHMARK(BM_Held10M_FilterChange)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -289,15 +342,36 @@ void BM_Held10M_UpdateDisplayLogOnly(benchmark::State& State)
 }
 BENCHMARK(BM_Held10M_UpdateDisplayLogOnly)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_Held10M_PidFilter(benchmark::State& State)
+{
+    int Step = 0;
+    MeasureRefilter(State, [&](TfrmMain& W) { W.FilterByPID(Step++ % 2 == 0 ? QStringLiteral("1042") : QString()); });
+}
+BENCHMARK(BM_Held10M_PidFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Held10M_TermFilter(benchmark::State& State)
 {
     int Step = 0;
-    MeasureOp(State, [&](TfrmMain& W) {
-        W.FilterByPID(Step++ % 2 == 0 ? QStringLiteral("1042") : QString());
-        W.IdleUpdateDisplayLog();
+    MeasureRefilter(State, [&](TfrmMain& W) {
+        W.cmbbxAppName->setText(Step++ % 2 == 0 ? QStringLiteral("payload +chromium +TestApp -number") : QString());
+        W.ApplyFilter();
     });
 }
 BENCHMARK(BM_Held10M_TermFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The clear button of the filter bar, with a row in the middle to keep in view.
+void BM_Held10M_ClearFilter(benchmark::State& State)
+{
+    MeasureRefilter(
+        State, [](TfrmMain& W) { W.ClearFilter(); },
+        [](TfrmMain& W) {
+            W.edtPID->setText(QStringLiteral("1042"));
+            W.ApplyFilter();
+            W.FinishDisplayLog();
+            W.GridLog->Select(RowIndex(W.GridLog->RowCount() / 2));
+        });
+}
+BENCHMARK(BM_Held10M_ClearFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,200 @@
+// A re-filter of many records runs in idle steps: the grid fills progressively, always with
+// a prefix of the final rows, and ends exactly as one whole update would. Commands that
+// need every row finish the re-filter first.
+#include "quillon_fixture.h"
+
+#include "uFindDialog.h"
+#include "uLogCommands.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+using namespace quillon_test;
+
+namespace {
+
+// Several first steps' worth (a step starts at TUpdateStepBudget::FirstStep records).
+constexpr int ManyRecords = 5 * TUpdateStepBudget::FirstStep;
+
+std::vector<std::int32_t> ShownRecords(const TDisplayLogLineList& AList)
+{
+    std::vector<std::int32_t> Records;
+    Records.reserve(static_cast<std::size_t>(AList.DisplayLogCount()));
+    for (std::int32_t r = 0; r < AList.DisplayLogCount(); ++r)
+        Records.push_back(AList.GetIndexByRowIndex(RowIndex(r)).Value);
+    return Records;
+}
+
+} // namespace
+
+class QuillonSlicedUpdate : public QuillonWindowTest {
+protected:
+    TfrmMain& WindowWithManyRecords()
+    {
+        TfrmMain& W = OpenWindow();
+        W.resize(900, 500);
+        W.show();
+        static const char Levels[] = "VDIWEF";
+        for (int i = 0; i < ManyRecords; ++i)
+            Lines << ThreadtimeLine(i, Levels[i % 6]);
+        W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+        W.FinishDisplayLog();
+        EXPECT_EQ(Rows(), ManyRecords);
+        return W;
+    }
+
+    // The rows that one whole update gives with the window's filter as it is now.
+    std::vector<std::int32_t> ExpectedRecords()
+    {
+        TDisplayLogLineList Reference(&Window->LogFilter());
+        Reference.AddLines(Lines);
+        Reference.UpdateDisplayLog();
+        return ShownRecords(Reference);
+    }
+
+    QStringList Lines;
+};
+
+TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    TDisplayLogLineList& List = W.DisplayLogLineList();
+    W.chbxDebug->setChecked(false); // clears the rows; the idle passes test again
+    const std::vector<std::int32_t> Expected = ExpectedRecords();
+    ASSERT_FALSE(Expected.empty());
+
+    int Passes = 0;
+    bool More = true;
+    while (More) {
+        More = W.IdleUpdateDisplayLog();
+        ++Passes;
+        const std::int32_t Tested = List.NextDisplayLogLineNumber();
+        ASSERT_EQ(More, Tested < List.LogCount());
+        const auto PrefixEnd = std::lower_bound(Expected.begin(), Expected.end(), Tested);
+        ASSERT_EQ(ShownRecords(List), std::vector<std::int32_t>(Expected.begin(), PrefixEnd)) << "pass " << Passes;
+        ASSERT_EQ(Rows(), List.DisplayLogCount()) << "the grid follows every step";
+        ASSERT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1) << "the current row stays on the last row";
+    }
+    EXPECT_GE(Passes, 2) << "a step tests a bounded number of records";
+    EXPECT_EQ(ShownRecords(List), Expected);
+}
+
+TEST_F(QuillonSlicedUpdate, EventLoopRunsTheStepsWithoutOtherEvents)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    W.edtPID->setText(QStringLiteral("1003"));
+    W.ApplyFilter();
+    ASSERT_GT(W.DisplayLogLineList().UntestedCount(), TUpdateStepBudget::FirstStep);
+    // Nothing else wakes the loop: the idle handler asks for the next pass itself.
+    ASSERT_TRUE(WaitUntil([&] { return W.DisplayLogLineList().UntestedCount() == 0; }));
+    EXPECT_EQ(ShownRecords(W.DisplayLogLineList()), ExpectedRecords());
+}
+
+TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsKnown)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    TDisplayLogLineList& List = W.DisplayLogLineList();
+    W.chbxVerbose->setChecked(false);
+    W.edtPID->setText(QStringLiteral("1002"));
+    W.ApplyFilter();
+    W.FinishDisplayLog();
+    // A record late in the list, so the first step does not reach it.
+    const RowIndex Noted(Rows() - 3);
+    const RecordIndex Record = List.GetIndexByRowIndex(Noted);
+    ASSERT_GT(Record.Value, TUpdateStepBudget::FirstStep * 4);
+    W.GridLog->Select(Noted);
+
+    W.ClearFilter();
+    EXPECT_GT(List.UntestedCount(), 0) << "the clear tests one step at once, the rest in idle passes";
+    EXPECT_NE(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Record);
+    ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+    ASSERT_EQ(ShownRecords(List), ExpectedRecords());
+    EXPECT_EQ(W.GridLog->CurrentRow(), RowOfRecord(List, Record));
+    EXPECT_EQ(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Record);
+    EXPECT_EQ(W.GridLog->TopRow().Value, W.GridLog->CurrentRow().Value - W.GridLog->PageRowCount() / 2);
+
+    // A filter change before the row is known drops the noted record.
+    W.GridLog->Select(RowIndex(Rows() - 3));
+    W.edtPID->setText(QStringLiteral("1002"));
+    W.ApplyFilter();
+    W.FinishDisplayLog();
+    W.GridLog->Select(RowIndex(Rows() - 3));
+    W.ClearFilter();
+    W.chbxInfo->setChecked(false);
+    ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1) << "the re-filter's own rule: the last row";
+}
+
+TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    TDisplayLogLineList& List = W.DisplayLogLineList();
+    W.chbxWarn->setChecked(false);
+    ASSERT_TRUE(W.IdleUpdateDisplayLog());
+    const std::vector<std::int32_t> Expected = ExpectedRecords();
+    const int LastRow = static_cast<int>(Expected.size()) - 1;
+
+    ASSERT_LT(List.DisplayLogCount(), LastRow - 5);
+    W.LogCommands().GotoLine(QString::number(LastRow - 5));
+    EXPECT_EQ(List.UntestedCount(), 0);
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, LastRow - 5) << "a row beyond the first step is reached";
+
+    W.chbxWarn->setChecked(true);
+    ASSERT_TRUE(W.IdleUpdateDisplayLog());
+    const QString Saved = Dir.filePath(QStringLiteral("saved.log"));
+    ASSERT_TRUE(W.LogCommands().SaveLogFile(Saved));
+    QFile File(Saved);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll().count("\r\n"), ManyRecords) << "every row is saved, not the part done so far";
+
+    W.chbxWarn->setChecked(false);
+    ASSERT_TRUE(W.IdleUpdateDisplayLog());
+    W.UpdateActions();
+    W.ActionSelectAll->trigger();
+    EXPECT_EQ(W.GridLog->Selection().SelectedCount(), static_cast<std::int32_t>(Expected.size()));
+}
+
+TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
+{
+    TfrmMain& W = OpenWindow();
+    QStringList Some;
+    for (int i = 0; i < 20; ++i)
+        Some << ThreadtimeLine(i);
+    W.ReceiveLines(TfrmMain::LogcatTag, Some);
+    W.FinishDisplayLog();
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
+    // Qt lets a tool window pass its parent's window shortcuts on; the commands must not
+    // depend on that.
+    for (const bool ToolWindow : {true, false}) {
+        SCOPED_TRACE(ToolWindow ? "tool window" : "ordinary dialog window");
+        W.GridLog->Select(RowIndex(2));
+        W.UpdateActions();
+        W.ActionFind->trigger();
+        QPointer<TFindDialog> Dialog = TFindDialog::Instance();
+        ASSERT_NE(Dialog, nullptr);
+        if (!ToolWindow) {
+            Dialog->setWindowFlags(Qt::Dialog);
+            Dialog->show();
+        }
+        Dialog->SetFindText(QStringLiteral("number 1"));
+        Dialog->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Dialog; }));
+        W.UpdateActions();
+
+        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
+        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, 11);
+        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
+        EXPECT_EQ(QApplication::activeWindow(), Dialog) << "the dialog keeps the focus";
+        Dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(Dialog.isNull());
+        W.activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &W; }));
+    }
+}
