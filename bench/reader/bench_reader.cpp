@@ -36,9 +36,11 @@ public:
     }
     void FinishReadLine(int) override
     {
-        Done = true;
+        // Posted before Done is set: once Done is seen the loop may go, and an event posted
+        // to a loop that is gone is dropped, while a call on it would not be.
         if (FLoop != nullptr)
             QMetaObject::invokeMethod(FLoop, &QEventLoop::quit, Qt::QueuedConnection);
+        Done = true;
     }
     std::int64_t Lines = 0;
     std::int64_t Bytes = 0;

@@ -150,7 +150,7 @@ QStringList FindInstalledADBPaths(const QProcessEnvironment &AEnvironment, const
     };
     for (const QString &dir : AEnvironment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         const QString candidate = QDir(dir).filePath(adbName);
-        if (QFileInfo(candidate).isExecutable()) {
+        if (const QFileInfo info(candidate); info.isFile() && info.isExecutable()) {
             add(candidate);
             break; // the one a shell would run
         }

@@ -98,9 +98,13 @@ TEST(FindInstalledADBPaths, PathThenSdkFoldersEachOnce)
     const QString sdkAdb = sdk.filePath(QStringLiteral("platform-tools/adb"));
     ASSERT_TRUE(QFile::copy(onPath.Path(), sdkAdb));
     QTemporaryDir empty;
+    // A folder named adb is passed over, as a shell would.
+    QTemporaryDir folderNamedAdb;
+    ASSERT_TRUE(QDir(folderNamedAdb.path()).mkdir(QStringLiteral("adb")));
 
     QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), empty.path() + QStringLiteral(":") + onPath.Folder() + QStringLiteral(":/usr/bin"));
+    env.insert(QStringLiteral("PATH"), empty.path() + QStringLiteral(":") + folderNamedAdb.path() + QStringLiteral(":") +
+                                           onPath.Folder() + QStringLiteral(":/usr/bin"));
     env.insert(QStringLiteral("ANDROID_HOME"), sdk.path());
     env.insert(QStringLiteral("ANDROID_SDK_ROOT"), sdk.path() + QStringLiteral("/"));
     EXPECT_EQ(FindInstalledADBPaths(env), (QStringList{onPath.Path(), sdkAdb}))
