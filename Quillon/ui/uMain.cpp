@@ -53,6 +53,24 @@
 
 namespace {
 
+// Laying out one wrapped line costs the text widget far more than linear time, so a
+// body of megabytes would freeze the window whenever its row became current. The memo
+// shows the start of such a body; copy and save still take the whole record.
+constexpr std::size_t MemoBodyLimit = 64 * 1024;
+
+QString MemoBodyText(std::string_view ABody)
+{
+    if (ABody.size() <= MemoBodyLimit)
+        return TLogLine::Utf8ToQString(ABody);
+    std::size_t Cut = MemoBodyLimit;
+    // Never cut inside a UTF-8 sequence.
+    while (Cut > 0 && (static_cast<unsigned char>(ABody[Cut]) & 0xC0) == 0x80)
+        --Cut;
+    return TLogLine::Utf8ToQString(ABody.substr(0, Cut))
+        + QStringLiteral(" \u2026 (%1 more bytes)").arg(ABody.size() - Cut);
+}
+
+
 const QString ProductTitle = QStringLiteral("android quillon");
 const QString TextLogcat = QStringLiteral("l&ogcat");
 const QString TextStop = QStringLiteral("st&op");
@@ -493,6 +511,7 @@ void TfrmMain::BuildControls()
     memoBody = Named(new TMemo(LayoutDetail), "memoBody");
     memoBody->setReadOnly(true);
     memoBody->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoBody->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     pnlVersion = Named(new QWidget(LayoutDetail), "pnlVersion");
     auto* VersionLayout = new QVBoxLayout(pnlVersion);
     VersionLayout->setContentsMargins(0, 0, 0, 0);
@@ -1160,7 +1179,7 @@ void TfrmMain::ShowCurrentLine()
     }
     FLogCommands->SetFindPos(Row.Value);
     const TLogLine Line = GridLog->GetLogLineByRow(Row);
-    memoBody->setPlainText(Line.App() + QStringLiteral("\r\n") + Line.Body());
+    memoBody->setPlainText(Line.App() + QStringLiteral("\r\n") + MemoBodyText(Line.FieldView(TLogField::Body)));
 }
 
 void TfrmMain::edtHighlightTextChange()

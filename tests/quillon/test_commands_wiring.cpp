@@ -209,3 +209,25 @@ TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
     EXPECT_EQ(Ini().GridFontSize(), 3);
     EXPECT_FLOAT_EQ(W.GridLog->FontSize(), W.GridLog->DefaultFontSize() + 3);
 }
+
+TEST_F(QuillonCommands, MemoShowsTheStartOfAHugeBodyAndCopyTakesAllOfIt)
+{
+    TfrmMain& W = OpenWindow();
+    // A body of 2 MB without a blank, ending in a multi-byte character at the cut.
+    QString Body(2 * 1024 * 1024, QLatin1Char('x'));
+    Body.replace(64 * 1024 - 1, 1, QStringLiteral("\u00e9"));
+    const QString Line = QStringLiteral("12-31 05:00:00.000  1000  2000 I TestApp: ") + Body;
+    W.ReceiveLines(TfrmMain::LogcatTag, {Line});
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
+    W.GridLog->Select(RowIndex(0));
+    W.GridLog->SetCurrentRow(RowIndex(0));
+
+    const QString Memo = W.memoBody->toPlainText();
+    EXPECT_TRUE(Memo.startsWith(QStringLiteral("TestApp\n") + Body.left(64 * 1024 - 1)));
+    EXPECT_LT(Memo.size(), 70 * 1024);
+    EXPECT_TRUE(Memo.endsWith(QStringLiteral("more bytes)")));
+
+    W.UpdateActions();
+    W.ActionEditCopy->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(Body));
+}
