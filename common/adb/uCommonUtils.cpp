@@ -366,8 +366,16 @@ QString GetAssociatedProgram(const QString &Extension)
         if (Line.startsWith(QLatin1Char('[')))
             InEntry = Line == QStringLiteral("[Desktop Entry]");
         else if (InEntry && Line.startsWith(QStringLiteral("Exec="))) {
-            const QStringList Parts = SplitCommandLine(Line.mid(5));
-            if (Parts.isEmpty())
+            QStringList Parts = SplitCommandLine(Line.mid(5));
+            // "env NAME=value ... program %u" (common for packaged browsers): the program is
+            // what env runs, not env itself, which would take the file for a command.
+            if (!Parts.isEmpty() && QFileInfo(Parts.first()).fileName() == QStringLiteral("env")) {
+                Parts.removeFirst();
+                while (!Parts.isEmpty() && Parts.first().contains(QLatin1Char('=')) &&
+                       !Parts.first().startsWith(QLatin1Char('-')))
+                    Parts.removeFirst();
+            }
+            if (Parts.isEmpty() || Parts.first().startsWith(QLatin1Char('-')))
                 return {};
             return QStandardPaths::findExecutable(Parts.first()).trimmed();
         }

@@ -308,6 +308,57 @@ TEST(Consoles, TerminalIsStartedWithTitleAndCommand)
     EXPECT_EQ(TerminalCommand(u"konsole"_qs, u"adb shell"_qs, {}), QStringList{});
 }
 
+TEST(AssociatedProgram, FoundFromTheDesktopDefaultAndUsedToOpenTheFile)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"bin"_qs));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"data/applications"_qs));
+    auto WriteFile = [&](const QString &Name, const QByteArray &Text, bool Executable) {
+        QFile F(Dir.filePath(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Text);
+        if (Executable)
+            F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+    };
+    const QString Viewer = Dir.filePath(u"bin/test-viewer"_qs);
+    const QString Opened = Dir.filePath(u"opened.txt"_qs);
+    WriteFile(u"bin/xdg-mime"_qs, "#!/bin/sh\necho test-viewer.desktop\n", true);
+    WriteFile(u"bin/test-viewer"_qs,
+              "#!/bin/sh\nprintf '%s' \"$1\" > \"" + QFile::encodeName(Opened) + ".tmp\"\nmv \"" +
+                  QFile::encodeName(Opened) + ".tmp\" \"" + QFile::encodeName(Opened) + "\"\n",
+              true);
+    const QByteArray Path = QFile::encodeName(Dir.filePath(u"bin"_qs)) + ':' + qgetenv("PATH");
+    const QByteArray Data = QFile::encodeName(Dir.filePath(u"data"_qs));
+    TScopedEnv PathEnv("PATH", &Path);
+    TScopedEnv DataEnv("XDG_DATA_HOME", &Data);
+
+    const std::pair<QByteArray, QString> Cases[] = {
+        {"test-viewer %u", Viewer},
+        {"env GDK_BACKEND=x11 HINT=/a/b.desktop test-viewer %u", Viewer},
+        {"/usr/bin/env A=1 " + QFile::encodeName(Viewer) + " %f", Viewer},
+        {"env", QString()},
+        {"no-such-program-anywhere %u", QString()},
+    };
+    for (const auto &[Exec, Expected] : Cases) {
+        WriteFile(u"data/applications/test-viewer.desktop"_qs,
+                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + Exec + "\n", false);
+        EXPECT_EQ(GetAssociatedProgram(u".html"_qs), Expected) << Exec.toStdString();
+    }
+    EXPECT_TRUE(GetAssociatedProgram(QString()).isEmpty());
+
+    WriteFile(u"data/applications/test-viewer.desktop"_qs,
+              "[Desktop Entry]\nType=Application\nExec=env A=1 test-viewer %u\n", false);
+    const QString Manual = Dir.filePath(u"manual dir/index.html"_qs);
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"manual dir"_qs));
+    WriteFile(u"manual dir/index.html"_qs, "<html></html>", false);
+    OpenWithAssociatedProgram(Manual, QString());
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Opened); }, 5000));
+    QFile F(Opened);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(F.readAll()), Manual);
+}
+
 TEST(Windows, NoDisplayGivesAnEmptyList)
 {
     TScopedEnv NoDisplay("DISPLAY", nullptr);
