@@ -954,9 +954,24 @@ void TfrmMain::FinishReadLine(int Tag)
 void TfrmMain::ReaderEnded()
 {
     // The session's reader ended by itself: forget it, so that "st&op" touches nothing.
-    if (FReadADBThread && FReadADBThread->Finished())
-        FReadADBThread.reset();
+    // The note can overtake the reader's last step after its report, so a reader not yet
+    // finished is looked at again shortly, a bounded number of times.
+    std::weak_ptr<TReadADB> Reader = FReadADBThread;
+    CheckReaderEnded(Reader, 100);
+}
+
+void TfrmMain::CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft)
+{
     ForgetEndedReaders();
+    const std::shared_ptr<TReadADB> Reader = AReader.lock();
+    if (!Reader || Reader != FReadADBThread)
+        return;
+    if (Reader->Finished()) {
+        FReadADBThread.reset();
+        return;
+    }
+    if (ATriesLeft > 0)
+        QTimer::singleShot(5, this, [this, AReader, ATriesLeft] { CheckReaderEnded(AReader, ATriesLeft - 1); });
 }
 
 void TfrmMain::IdleUpdateDisplayLogEvent(QObject* /*Sender*/, bool& Done)

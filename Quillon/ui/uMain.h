@@ -226,6 +226,7 @@ private:
     void btnLogClearClick();
     void menuPrefAdbClick();
     void ReaderEnded();
+    void CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft);
     void IdleUpdateDisplayLogEvent(QObject* Sender, bool& Done);
     // After an update step: the grid's rules that one whole update would have applied.
     void DisplayLogStepped(bool AWasAtLastRow, bool AMore);
