@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -163,4 +164,22 @@ TEST_F(Notifier, SetMessageAndCaptionChangeTheTextsAndAddMissingLines)
     ASSERT_NE(Added, nullptr);
     EXPECT_TRUE(Added->isVisible());
     EXPECT_EQ(Added->text(), u"Resetting adb ..."_qs);
+}
+
+TEST(NotifierFocus, KeyboardFocusGoesBackWhereItWasWhenTheOverlayGoes)
+{
+    QMainWindow Window;
+    auto *Edit = new QLineEdit(&Window);
+    Window.setCentralWidget(Edit);
+    Window.resize(400, 300);
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    Edit->setFocus();
+    ASSERT_TRUE(Edit->hasFocus());
+
+    auto Overlay = CreateNotifier(&Window, u"Please wait !"_qs, u"Executing adb ..."_qs);
+    EXPECT_FALSE(Edit->hasFocus());
+    Overlay.reset();
+    EXPECT_TRUE(Edit->hasFocus());
 }

@@ -151,18 +151,24 @@ TNotifier::TNotifier(QWidget *AForm, const QString &ACaption, const QString &AMs
     Overlay->Arrange();
     Overlay->show();
     Overlay->raise();
-    if (AForm->isVisible())
+    if (AForm->isVisible()) {
+        FFocusBefore = AForm->focusWidget();
         Overlay->setFocus();
+    }
     Overlay->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TNotifier::~TNotifier()
 {
+    // Another overlay may have taken the focus since; only what was ours is given back.
+    const bool HadFocus = FRectangle && FRectangle->hasFocus();
     delete FRectangle.data();
     FRectangle = nullptr;
     if (FForm.isNull())
         return;
+    if (HadFocus && FFocusBefore && FFocusBefore->isEnabled())
+        FFocusBefore->setFocus();
     const int Count = FForm->property(OverlayCountProperty).toInt() - 1;
     FForm->setProperty(OverlayCountProperty, Count > 0 ? Count : 0);
     if (Count <= 0)

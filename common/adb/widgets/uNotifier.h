@@ -30,6 +30,8 @@ public:
 private:
     QPointer<QWidget> FRectangle;
     QPointer<QWidget> FForm;
+    // Where the keyboard focus was before the overlay took it; it goes back there.
+    QPointer<QWidget> FFocusBefore;
 };
 
 std::shared_ptr<TNotifier> CreateNotifier(QWidget *AForm, const QString &ACaption, const QString &AMsg,
