@@ -72,7 +72,12 @@ TMultiRowSelectGrid::TMultiRowSelectGrid(QWidget* AOwner)
     UpdateGeometries();
 }
 
-TMultiRowSelectGrid::~TMultiRowSelectGrid() = default;
+TMultiRowSelectGrid::~TMultiRowSelectGrid()
+{
+    // QWidget's destructor hides the children, and the header then reports new geometries:
+    // by then this object is only a QWidget, so its slots must no longer be reached.
+    FHeader->disconnect(this);
+}
 
 void TMultiRowSelectGrid::SetRowCount(std::int32_t ACount)
 {
