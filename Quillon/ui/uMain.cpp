@@ -1040,8 +1040,12 @@ void TfrmMain::KeepNotedRecordInView(bool AMore)
         return;
     }
     const RowIndex Row = RowOfRecord(List, FKeepRecord);
-    // While records remain, the row is final only when a shown record follows it.
-    if (AMore && (!Row.IsValid() || Row.Value >= List.DisplayLogCount() - 1))
+    const int Page = GridLog->PageRowCount();
+    // While records remain, the row is final only when a shown record follows it, and it
+    // can stand in the middle only once enough rows follow it (the scroll range ends at
+    // the last page).
+    const std::int32_t RowsNeeded = std::max(Row.Value + 2, Row.Value >= Page ? Row.Value - Page / 2 + Page : 0);
+    if (AMore && (!Row.IsValid() || List.DisplayLogCount() < RowsNeeded))
         return;
     FKeepRecord = NoRecord;
     if (!Row.IsValid())
@@ -1050,7 +1054,6 @@ void TfrmMain::KeepNotedRecordInView(bool AMore)
     if (Row != GridLog->CurrentRow())
         GridLog->Select(Row);
     GridLog->ScrollToRow(Row);
-    const int Page = GridLog->PageRowCount();
     if (Row.Value >= Page)
         GridLog->verticalScrollBar()->setValue(Row.Value - Page / 2); // the scroll value is the top row
 }

@@ -127,6 +127,29 @@ TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsK
     EXPECT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1) << "the re-filter's own rule: the last row";
 }
 
+TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
+{
+    // The first step of the clear ends two records after the noted one: its row is known
+    // then, but the rows below it do not yet fill half a page, so centring it must wait.
+    TfrmMain& W = WindowWithManyRecords();
+    TDisplayLogLineList& List = W.DisplayLogLineList();
+    const RecordIndex Record(TUpdateStepBudget::FirstStep - 2);
+    W.edtPID->setText(QString::number(1000 + Record.Value % 7));
+    W.ApplyFilter();
+    W.FinishDisplayLog();
+    const RowIndex Noted = RowOfRecord(List, Record);
+    ASSERT_EQ(List.GetIndexByRowIndex(Noted), Record);
+    W.GridLog->Select(Noted);
+    const int Page = W.GridLog->PageRowCount();
+    ASSERT_GT(Page / 2, 2) << "the window shows enough rows for the case";
+
+    W.ClearFilter();
+    ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+    ASSERT_EQ(ShownRecords(List), ExpectedRecords());
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, Record.Value) << "all levels shown: the row number is the record's";
+    EXPECT_EQ(W.GridLog->TopRow().Value, Record.Value - Page / 2) << "the row stands in the middle, as after one update";
+}
+
 TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
 {
     TfrmMain& W = WindowWithManyRecords();
