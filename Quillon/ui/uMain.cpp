@@ -1024,6 +1024,10 @@ void TfrmMain::DisplayLogStepped(bool AWasAtLastRow, bool AMore)
             GridLog->ScrollToRow(Last);
         }
     } else {
+        // The user moved the current row: a filter clear done at once would have brought
+        // its record into view before that, so the record it waits for no longer applies.
+        if (FFollowRefilter)
+            FKeepRecord = NoRecord;
         FFollowRefilter = false;
     }
     if (!AMore)

@@ -115,6 +115,18 @@ TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsK
     EXPECT_EQ(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Record);
     EXPECT_EQ(W.GridLog->TopRow().Value, W.GridLog->CurrentRow().Value - W.GridLog->PageRowCount() / 2);
 
+    // A row the user picks before the noted row is known is the user's: the clear, done at
+    // once, would have come before the pick.
+    W.edtPID->setText(QStringLiteral("1002"));
+    W.ApplyFilter();
+    W.FinishDisplayLog();
+    W.GridLog->Select(RowIndex(Rows() - 3));
+    W.ClearFilter();
+    ASSERT_GT(List.UntestedCount(), 0);
+    W.GridLog->Select(RowIndex(3));
+    ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+    EXPECT_EQ(W.GridLog->CurrentRow().Value, 3);
+
     // A filter change before the row is known drops the noted record.
     W.GridLog->Select(RowIndex(Rows() - 3));
     W.edtPID->setText(QStringLiteral("1002"));
@@ -148,6 +160,65 @@ TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
     ASSERT_EQ(ShownRecords(List), ExpectedRecords());
     EXPECT_EQ(W.GridLog->CurrentRow().Value, Record.Value) << "all levels shown: the row number is the record's";
     EXPECT_EQ(W.GridLog->TopRow().Value, Record.Value - Page / 2) << "the row stands in the middle, as after one update";
+}
+
+TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    TDisplayLogLineList& List = W.DisplayLogLineList();
+    auto StartRefilter = [&](QCheckBox* ABox) {
+        ABox->toggle();
+        ASSERT_TRUE(W.IdleUpdateDisplayLog()) << "one step done, more to come";
+    };
+
+    {
+        SCOPED_TRACE("records arriving are part of the end state, on the last row");
+        StartRefilter(W.chbxDebug);
+        QStringList More;
+        for (int i = ManyRecords; i < ManyRecords + 1000; ++i)
+            More << ThreadtimeLine(i, i % 2 ? 'D' : 'E');
+        W.ReceiveLines(TfrmMain::LogcatTag, More);
+        Lines << More;
+        ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+        EXPECT_EQ(ShownRecords(List), ExpectedRecords());
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1);
+    }
+    for (const bool AutoScroll : {true, false}) {
+        SCOPED_TRACE(AutoScroll ? "a row the user picks stays, auto-scroll on" : "a row the user picks stays, auto-scroll off");
+        W.GridLog->SetEnableAutoScroll(AutoScroll);
+        StartRefilter(W.chbxDebug);
+        W.GridLog->SetCurrentRow(RowIndex(3));
+        const RecordIndex Picked = List.GetIndexByRowIndex(RowIndex(3));
+        ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+        EXPECT_EQ(ShownRecords(List), ExpectedRecords());
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, 3);
+        EXPECT_EQ(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Picked);
+    }
+    {
+        SCOPED_TRACE("the clear button ends it; new lines fill the emptied list");
+        StartRefilter(W.chbxWarn);
+        W.btnLogClear->click();
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_EQ(List.UntestedCount(), 0);
+        EXPECT_FALSE(W.IdleUpdateDisplayLog());
+        Lines.clear();
+        for (int i = 0; i < 12; ++i)
+            Lines << ThreadtimeLine(i, 'E');
+        W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+        ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
+        EXPECT_EQ(Rows(), 12);
+        EXPECT_EQ(W.GridLog->CurrentRow().Value, 11);
+    }
+}
+
+TEST_F(QuillonSlicedUpdate, ClosingTheWindowDuringARefilter)
+{
+    TfrmMain& W = WindowWithManyRecords();
+    W.chbxInfo->setChecked(false);
+    ASSERT_TRUE(W.IdleUpdateDisplayLog());
+    Window.reset();
+    Pump(30); // idle passes after the window went
+    SUCCEED();
 }
 
 TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
