@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString TextSetFilter = QStringLiteral("&set filter");
@@ -40,6 +42,15 @@ bool SameTextAscii(const QString& A, const QString& B)
 bool IsEnter(const QKeyEvent* AEvent)
 {
     return AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+}
+
+// Whether a key types a character other than a decimal digit. Compared by code point: a
+// character outside the basic plane comes as two UTF-16 units, neither printable alone.
+bool TypesNonDigit(const QString& ATyped)
+{
+    const QList<uint> CodePoints = ATyped.toUcs4();
+    return std::any_of(CodePoints.begin(), CodePoints.end(),
+                       [](uint C) { return QChar::isPrint(C) && !(C >= u'0' && C <= u'9'); });
 }
 
 } // namespace
@@ -254,7 +265,7 @@ bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent)
         // control combinations (copy, paste, select all), pass.
         const QString Typed = Key->text();
         const bool Command = (Key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
-        if (!Command && Typed.size() == 1 && Typed[0].isPrint() && !(Typed[0] >= u'0' && Typed[0] <= u'9'))
+        if (!Command && TypesNonDigit(Typed))
             return true;
     } else if (AWatched == cmbbxAppName) {
         if (IsEnter(Key)) {

@@ -126,6 +126,10 @@ TEST_F(QuillonFilterBar, PidAndTidTakeDigitsOnly)
 
     QTest::keyClicks(W.edtTID, QStringLiteral("2001z"));
     EXPECT_EQ(W.edtTID->text(), QStringLiteral("2001"));
+    // A character outside the basic plane comes as one key press with two UTF-16 units.
+    QKeyEvent Emoji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\U0001F600"));
+    QApplication::sendEvent(W.edtTID, &Emoji);
+    EXPECT_EQ(W.edtTID->text(), QStringLiteral("2001"));
     EXPECT_TRUE(Marked(W.lblTID));
     QTest::keyClick(W.edtTID, Qt::Key_Return);
     EXPECT_FALSE(Marked(W.lblTID));
