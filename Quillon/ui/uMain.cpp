@@ -710,6 +710,9 @@ void TfrmMain::FormDestroy()
     if (FLogging)
         StopLogcat();
     MainWindowAlive = false;
+    // Waiting for the readers runs queued hand-offs; a load that ends meanwhile must not
+    // append or open its message box over the closing window, so the commands go first.
+    FLogCommands.reset();
     WaitForReaders();
 
     TIniManager& Ini = *IniManager();

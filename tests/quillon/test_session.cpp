@@ -1,9 +1,13 @@
 // The logcat session of the main window against the adb stand-in.
 #include "quillon_fixture.h"
 
+#include "uLogCommands.h"
 #include "uQueryADBDialog.h"
 
 #include <QMessageBox>
+
+#include <chrono>
+#include <thread>
 
 using namespace quillon_test;
 
@@ -384,6 +388,28 @@ TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
     // A new window afterwards works as usual.
     TfrmMain& Next = OpenWindow();
     EXPECT_EQ(Next.cmbbxMachines->count(), 2);
+}
+
+TEST_F(QuillonSession, ALoadEndingWhileTheWindowGoesReportsNothing)
+{
+    // The window waits for the stopped reader when it goes; a load that ended meanwhile
+    // must not show its message over a window half destroyed.
+    QString Scenario = QString::fromUtf8(DefaultScenario);
+    Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!stream logcat.txt repeat=0"));
+    WriteScenario(Scenario);
+    TfrmMain& W = OpenWindow();
+    W.btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
+    int Reports = 0;
+    W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
+    bool Finished = false;
+    QObject::connect(&W.LogCommands(), &TLogCommands::LoadFinished, [&] { Finished = true; });
+    ASSERT_TRUE(W.LogCommands().StartLoading(Dir.filePath(QStringLiteral("missing.log"))));
+    // The load's end is queued by now, not yet handled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Window.reset();
+    EXPECT_EQ(Reports, 0);
+    EXPECT_FALSE(Finished);
 }
 
 TEST_F(QuillonSession, ResetAdbRestartsTheServerUnderTheOverlay)
