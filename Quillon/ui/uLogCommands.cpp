@@ -268,7 +268,7 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
             sinceProgress.restart();
             if (QCoreApplication* app = QCoreApplication::instance()) {
                 QMetaObject::invokeMethod(
-                    app, [guard, APercent] { if (guard) guard->ShowLoadProgress(APercent); }, Qt::QueuedConnection);
+                    app, [guard, cancel, APercent] { if (guard && !cancel->load()) guard->ShowLoadProgress(APercent); }, Qt::QueuedConnection);
             }
         };
         QString error;
@@ -278,10 +278,23 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
             return;
         if (QCoreApplication* app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
-                app, [guard, ok, error] { if (guard) guard->FinishLoading(ok, error); }, Qt::QueuedConnection);
+                app, [guard, cancel, ok, error] { if (guard && !cancel->load()) guard->FinishLoading(ok, error); }, Qt::QueuedConnection);
         }
     }).detach();
     return true;
+}
+
+void TLogCommands::CancelLoading()
+{
+    if (!FLoading)
+        return;
+    // The read's hand-overs see the flag on this thread and are dropped.
+    std::unique_ptr<TLoadJob> job = std::move(FLoading);
+    job->Cancel->store(true);
+    job->Notify.reset();
+    if (job->Done)
+        job->Done(false, job->FileName);
+    emit LoadFinished(false);
 }
 
 void TLogCommands::ShowLoadProgress(int APercent)

@@ -185,6 +185,9 @@ public:
     // The read and append of Load without the question; false when a load already runs.
     bool StartLoading(const QString& AFileName, TLoadDone ADone = {});
     [[nodiscard]] bool IsLoading() const { return FLoading != nullptr; }
+    // Drops a running load: its records are not appended and nothing is reported. For a
+    // clear of all records that comes while the file is still being read.
+    void CancelLoading();
 
     // Asks for a name (overwrite prompt) and saves the shown rows in the form its
     // extension selects; a failed write is reported.

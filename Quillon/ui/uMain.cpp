@@ -882,6 +882,8 @@ void TfrmMain::btnLogcatClick()
 void TfrmMain::StartLogcat()
 {
     FDisplayLogLineList->ClearLog();
+    // A file still being read would have been loaded before this clear.
+    FLogCommands->CancelLoading();
     StopLogcat();
     const QString DeviceId = CurrentDeviceId();
     if (!DeviceId.isEmpty()) {
@@ -923,6 +925,7 @@ void TfrmMain::UpdateSessionButton()
 void TfrmMain::btnLogClearClick()
 {
     FDisplayLogLineList->ClearLog();
+    FLogCommands->CancelLoading();
     ResetCaption();
     const QString DeviceId = CurrentDeviceId();
     const QString AdbPath = IniManager()->ADBPath();

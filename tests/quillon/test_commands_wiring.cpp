@@ -169,6 +169,43 @@ TEST_F(QuillonCommands, LoadStopsTheSessionSetsTheCaptionAndAppends)
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
 }
 
+TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
+{
+    // The file is read off the main thread; a clear or a start that comes meanwhile would,
+    // with the file read at once, have come after it and dropped its records.
+    QFile Saved(Dir.filePath(QStringLiteral("saved.log")));
+    ASSERT_TRUE(Saved.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 50; ++i)
+        Saved.write((ThreadtimeLine(900 + i) + QStringLiteral("\r\n")).toUtf8());
+    Saved.close();
+
+    TfrmMain& W = OpenWindow();
+    int Reports = 0;
+    W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
+    for (QPushButton* Button : {W.btnLogClear, W.btnLogcat}) {
+        SCOPED_TRACE(Button->objectName().toStdString());
+        ASSERT_TRUE(W.LogCommands().StartLoading(Saved.fileName()));
+        Button->click();
+        EXPECT_FALSE(W.LogCommands().IsLoading());
+        Pump(100); // the read ends and hands over meanwhile
+        if (!W.Logging()) {
+            EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
+        }
+        for (std::int32_t r = 0; r < W.DisplayLogLineList().LogCount(); ++r)
+            ASSERT_NE(W.DisplayLogLineList().GetLogLineByIndex(RecordIndex(r)).Body(), QStringLiteral("message number 900"));
+        // The next load works as usual.
+        if (!W.Logging()) {
+            QSignalSpy Finished(&W.LogCommands(), &TLogCommands::LoadFinished);
+            ASSERT_TRUE(W.LogCommands().StartLoading(Saved.fileName()));
+            ASSERT_TRUE(WaitUntil([&] { return Finished.count() == 1; }));
+            ASSERT_TRUE(WaitUntil([&] { return Rows() == 50; }));
+            W.btnLogClear->click();
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; })) << "the session's lines only";
+    EXPECT_EQ(Reports, 0);
+}
+
 TEST_F(QuillonCommands, CancelledLoadStillShowsTheMemo)
 {
     TfrmMain& W = OpenWindow();
