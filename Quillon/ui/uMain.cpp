@@ -883,7 +883,8 @@ void TfrmMain::StartLogcat()
 {
     FDisplayLogLineList->ClearLog();
     // A file still being read would have been loaded before this clear.
-    FLogCommands->CancelLoading();
+    if (FLogCommands)
+        FLogCommands->CancelLoading();
     StopLogcat();
     const QString DeviceId = CurrentDeviceId();
     if (!DeviceId.isEmpty()) {
@@ -925,7 +926,8 @@ void TfrmMain::UpdateSessionButton()
 void TfrmMain::btnLogClearClick()
 {
     FDisplayLogLineList->ClearLog();
-    FLogCommands->CancelLoading();
+    if (FLogCommands)
+        FLogCommands->CancelLoading();
     ResetCaption();
     const QString DeviceId = CurrentDeviceId();
     const QString AdbPath = IniManager()->ADBPath();
