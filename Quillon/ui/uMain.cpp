@@ -765,6 +765,9 @@ void TfrmMain::WaitForReaders()
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // A reader still draining after the wait (a child holding its pipe) reports to nobody.
+    for (const auto& Reader : FOldReaders)
+        Reader->Detach();
 }
 
 void TfrmMain::ForgetEndedReaders()

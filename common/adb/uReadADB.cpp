@@ -107,6 +107,12 @@ void TReadADB::StopRead()
         FChild->Kill();
 }
 
+void TReadADB::Detach()
+{
+    std::lock_guard Lock(FOwnerLock);
+    FDetached = true;
+}
+
 void TReadADB::HandOver(const std::vector<QStringList> &Batch)
 {
     if (Batch.empty())
@@ -114,7 +120,7 @@ void TReadADB::HandOver(const std::vector<QStringList> &Batch)
     // One switch to the owner's thread for all of them; each read's lines are one call.
     FHandOff->Deliver([this, &Batch] {
         for (const QStringList &Lines : Batch)
-            if (!Lines.isEmpty() && MainWindowAlive.load())
+            if (!Lines.isEmpty() && MainWindowAlive.load() && !FDetached.load())
                 frmMain->ReceiveLines(FTag, Lines);
     });
 }
@@ -146,8 +152,11 @@ void TReadADB::Execute()
     }
     if (!Remainder.isEmpty())
         HandOver({QStringList{QString::fromUtf8(Remainder)}});
-    if (MainWindowAlive.load())
-        frmMain->FinishReadLine(FTag);
+    {
+        std::lock_guard Lock(FOwnerLock);
+        if (MainWindowAlive.load() && !FDetached.load())
+            frmMain->FinishReadLine(FTag);
+    }
     {
         std::lock_guard Lock(FProcessLock);
         FChild = nullptr;

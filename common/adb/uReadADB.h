@@ -97,6 +97,9 @@ public:
     void StopRead();
     // True once the run has ended (after FinishReadLine, or after a failed start).
     bool Finished() const { return FFinished.load(); }
+    // The owner is going: nothing more reaches it, whatever the main-window-alive flag
+    // says. Waits for an end report already under way; call it on the owner's thread.
+    void Detach();
 
     // Fire-and-forget start of one adb command line (iCommand is command-line text); no
     // output is read, nothing is reported.
@@ -121,6 +124,8 @@ private:
     TChildProcess *FChild = nullptr;  // the running child; points into Execute's frame
     bool FStopRequested = false;
     std::atomic<bool> FFinished{false};
+    std::mutex FOwnerLock;  // held while the end report runs, so Detach waits for it
+    std::atomic<bool> FDetached{false};
 };
 
 inline void RunOneShot(const QString &ADBPath, const QString &iCommand) { TReadADB::RunOneShot(ADBPath, iCommand); }

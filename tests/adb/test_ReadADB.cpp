@@ -316,6 +316,17 @@ TEST_F(ReadADB, NothingIsReportedWhileTheMainWindowIsGone)
     EXPECT_EQ(Owner.FinishCount(), 0);
 }
 
+TEST_F(ReadADB, ADetachedReaderReportsNothingMoreThoughTheWindowFlagIsUp)
+{
+    TRecorder Owner;
+    auto Reader = StartReader(Owner, ChildWrite(), Quoted({u"o:early\\n"_qs, u"s:300"_qs, u"o:late\\n"_qs}));
+    ASSERT_TRUE(WaitUntil([&] { return Owner.LineCount() == 1; }));
+    Reader->Detach();
+    ASSERT_TRUE(WaitUntil([&] { return Reader->Finished(); }));
+    EXPECT_EQ(Owner.Lines(), QStringList{u"early"_qs});
+    EXPECT_EQ(Owner.FinishCount(), 0);
+}
+
 TEST_F(ReadADB, TheReaderOwnsItselfUntilItsRunEnds)
 {
     TRecorder Owner;
