@@ -849,7 +849,7 @@ void TfrmMain::StartGetDevice()
                 (*Bar)->hide();
                 delete Bar->data();
             }
-            // The helper enables the selector; a running session keeps it as the session wants.
+            // The helper has enabled the selector again, also during a session, as the reload always does.
             Self->UpdateActions();
         });
 }
