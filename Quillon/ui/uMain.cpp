@@ -892,7 +892,7 @@ void TfrmMain::StartLogcat()
     const QString DeviceId = CurrentDeviceId();
     if (!DeviceId.isEmpty()) {
         FReadADBThread = TReadADB::Create(this, IniManager()->ADBPath(), LogcatTag,
-                                          {QStringLiteral("-s"), QuoteText(DeviceId), QStringLiteral("logcat"), QStringLiteral("-v"),
+                                          {QStringLiteral("-s"), ArgumentText(DeviceId), QStringLiteral("logcat"), QStringLiteral("-v"),
                                            QStringLiteral("threadtime")},
                                           std::make_shared<TQtReadADBHandOff>(this));
     }
@@ -935,7 +935,7 @@ void TfrmMain::btnLogClearClick()
     const QString DeviceId = CurrentDeviceId();
     const QString AdbPath = IniManager()->ADBPath();
     if (!DeviceId.isEmpty() && FileExists(AdbPath))
-        RunOneShot(AdbPath, QStringLiteral("-s %1 logcat -c").arg(QuoteText(DeviceId)));
+        RunOneShot(AdbPath, QStringLiteral("-s %1 logcat -c").arg(ArgumentText(DeviceId)));
 }
 
 void TfrmMain::ReceiveLine(int Tag, const QString& Line)

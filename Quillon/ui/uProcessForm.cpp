@@ -163,11 +163,8 @@ void TProcessForm::StartReloading()
             // The run joins its arguments into one command line: a device id that adb
             // printed with blanks or quotes in it must stay one argument.
             QStringList arguments;
-            for (const QString& argument : AArguments) {
-                const bool plain = !argument.isEmpty() && !argument.contains(u'"')
-                                   && std::none_of(argument.begin(), argument.end(), [](QChar c) { return c.isSpace(); });
-                arguments << (plain ? argument : QuoteText(argument));
-            }
+            for (const QString& argument : AArguments)
+                arguments << ArgumentText(argument);
             QString output;
             RunProgramCaptured(adbPath, arguments, output);
             return output;

@@ -97,15 +97,6 @@ bool HasPropertyLine(const QString &AText)
     return false;
 }
 
-// The serial comes from adb's output; quoting keeps one with blanks or quotes one argument.
-QString SerialArgument(const QString &ASerial)
-{
-    for (const QChar c : ASerial)
-        if (c.isSpace() || c == u'"')
-            return QuoteText(ASerial);
-    return ASerial;
-}
-
 QStringList ListSerials(const QString &ADBPath)
 {
     QString output;
@@ -157,7 +148,7 @@ TADBDeviceArray TADBDeviceLoader::Start(const QString &ADBPath)
     TADBDeviceArray devices;
     for (const QString &serial : ListSerials(ADBPath)) {
         QString output;
-        RunProgramCaptured(ADBPath, {QStringLiteral("-s"), SerialArgument(serial), QStringLiteral("shell"), QStringLiteral("getprop")},
+        RunProgramCaptured(ADBPath, {QStringLiteral("-s"), ArgumentText(serial), QStringLiteral("shell"), QStringLiteral("getprop")},
                            output);
         if (!HasPropertyLine(output))
             continue;

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -245,6 +246,13 @@ QString QuoteText(const QString &Text)
     QString Inner = Text;
     Inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + Inner + QLatin1Char('"');
+}
+
+QString ArgumentText(const QString &Argument)
+{
+    const bool Plain = !Argument.isEmpty()
+        && std::none_of(Argument.begin(), Argument.end(), [](QChar C) { return C.isSpace() || C == u'"'; });
+    return Plain ? Argument : QuoteText(Argument);
 }
 
 QString GetUserDataFolder()

@@ -39,6 +39,10 @@ void RunProgramCaptured(const QString &ProgramPath, const QStringList &Arguments
 QStringList SplitCommandLine(const QString &CommandLine);
 // Text in double quotes, inner double quotes doubled: one argument for SplitCommandLine.
 QString QuoteText(const QString &Text);
+// One argument for a command line joined by blanks: as it is when it would come back
+// whole from SplitCommandLine, QuoteText of it otherwise (empty, blanks or quotes inside).
+// For text from outside, such as a device serial that adb printed.
+QString ArgumentText(const QString &Argument);
 
 // $XDG_CONFIG_HOME (else ~/.config) + "Brindlecott/androidQuillon" (Windows: %APPDATA%\...).
 // Not created here.

@@ -79,6 +79,12 @@ TEST(CommandLine, QuoteTextAndSplittingFollowTheWindowsRules)
     for (const QString &T : {u"plain"_qs, u"with blank"_qs, u"quote\"inside"_qs, QString(), u"back\\slash\\"_qs,
                              u"\"\""_qs})
         EXPECT_EQ(SplitCommandLine(QuoteText(T)), QStringList{T}) << T.toStdString();
+
+    // ArgumentText leaves a plain argument as it is and keeps any other one whole.
+    EXPECT_EQ(ArgumentText(u"emulator-5554"_qs), u"emulator-5554"_qs);
+    EXPECT_EQ(ArgumentText(u"192.168.0.5:5555"_qs), u"192.168.0.5:5555"_qs);
+    for (const QString &T : {u"with blank"_qs, u"tab\there"_qs, u"quote\"inside"_qs, QString()})
+        EXPECT_EQ(SplitCommandLine(ArgumentText(T)), QStringList{T}) << T.toStdString();
 }
 
 TEST(Folders, UserDataFolderFollowsXdgConfigHome)
