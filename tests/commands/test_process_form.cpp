@@ -1,3 +1,4 @@
+#include "TestWait.h"
 #include "process_fixtures.h"
 #include "test_support.h"
 #include "uProcessForm.h"
@@ -20,19 +21,6 @@
 #include <mutex>
 
 namespace {
-
-template <class F>
-bool WaitUntil(F&& APredicate, int ATimeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!APredicate()) {
-        if (timer.elapsed() > ATimeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 // Holds adb calls until the test lets them go.
 class TGate

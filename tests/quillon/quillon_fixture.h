@@ -5,6 +5,8 @@
 #include "uLogGrid.h"
 #include "uMain.h"
 
+#include "TestWait.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -31,21 +33,6 @@
 #include <memory>
 
 namespace quillon_test {
-
-// Runs the event loop in short blocking slices (so idle events fire) until APred holds.
-inline bool WaitUntil(const std::function<bool()>& APred, int ATimeoutMs = 10000)
-{
-    QElapsedTimer Timer;
-    Timer.start();
-    while (!APred()) {
-        if (Timer.elapsed() > ATimeoutMs)
-            return APred();
-        QEventLoop Loop;
-        QTimer::singleShot(5, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    return true;
-}
 
 // Lets the loop run for a while (lines on their way, idle passes).
 inline void Pump(int AMs)
