@@ -10,6 +10,16 @@
 
 namespace {
 
+// Runs the loop until a handler quits it; 1 when it had to be stopped after 10 s.
+int ExecWithGuard(QEventLoop &ALoop)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &ALoop, [&] { ALoop.exit(1); });
+    guard.start(10000);
+    return ALoop.exec();
+}
+
 class TRecorder : public QObject {
 public:
     explicit TRecorder(QString AName, QString *ALog) : FName(std::move(AName)), FLog(ALog) {}
@@ -138,11 +148,7 @@ TEST(ApplicationIdle, RunsEachTimeTheEventQueueRunsEmpty)
     };
     idle.AddEvent(TIdleEvent(&a, &TRecorder::Idle));
     idle.AddEvent(TIdleEvent(&b, &TRecorder::Idle));
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    guard.start(10000);
-    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(ExecWithGuard(loop), 0);
     EXPECT_EQ(passes, 3);
     EXPECT_EQ(eventsSeen, 2);
     EXPECT_TRUE(log.startsWith(QStringLiteral("ababab")));
@@ -162,11 +168,7 @@ TEST(ApplicationIdle, DoneFalseIdlesAgainWithoutNewEvents)
             loop.quit();
     };
     idle.AddEvent(TIdleEvent(&a, &TRecorder::Idle));
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    guard.start(10000);
-    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(ExecWithGuard(loop), 0);
     EXPECT_EQ(passes, 5);
 }
 
@@ -191,11 +193,7 @@ TEST(ApplicationIdle, ANestedEventLoopInAHandlerDoesNotReenterTheHandlers)
     };
     idle.AddEvent(TIdleEvent(&a, &TRecorder::Idle));
     idle.AddEvent(TIdleEvent(&b, &TRecorder::Idle));
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-    guard.start(10000);
-    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_EQ(ExecWithGuard(loop), 0);
     EXPECT_EQ(log, QStringLiteral("ab"));
 }
 
