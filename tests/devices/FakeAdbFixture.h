@@ -77,3 +77,21 @@ inline bool WaitFor(const std::function<bool()> &ACondition, int AMs = 10000)
 
 // A TCP port on the loopback that nothing listens on right now, for a private adb server.
 quint16 FreeLocalPort();
+
+// Debian's adb pointed at a server on a port of its own for one scope, so parallel tests
+// and a developer's server are untouched; the server is stopped when the scope ends.
+// Usable() is false when adb is not installed or no port was free.
+class TPrivateAdbServer
+{
+public:
+    TPrivateAdbServer();
+    ~TPrivateAdbServer();
+    TPrivateAdbServer(const TPrivateAdbServer &) = delete;
+    TPrivateAdbServer &operator=(const TPrivateAdbServer &) = delete;
+    bool Usable() const { return FUsable; }
+    const QString &Path() const { return FPath; }
+
+private:
+    QString FPath;
+    bool FUsable = false;
+};

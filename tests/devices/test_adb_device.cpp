@@ -198,19 +198,11 @@ namespace {
 // Debian's adb with a server on a port of its own: no device is attached there.
 TEST(DeviceLoaderRealAdb, NoDevicesOnAPrivateServer)
 {
-    const QString adb = QStringLiteral("/usr/bin/adb");
-    if (!QFileInfo(adb).isExecutable())
-        GTEST_SKIP() << "no adb installed";
-    const quint16 port = FreeLocalPort();
-    ASSERT_NE(port, 0);
-    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
-    const TADBDeviceArray devices = TADBDeviceLoader::Start(adb);
-    const bool exists = TADBDeviceLoader::Exist(adb, QStringLiteral("emulator-5554"));
-    QString output;
-    RunProgramCaptured(adb, {QStringLiteral("kill-server")}, output);
-    qunsetenv("ANDROID_ADB_SERVER_PORT");
-    EXPECT_TRUE(devices.isEmpty());
-    EXPECT_FALSE(exists);
+    const TPrivateAdbServer server;
+    if (!server.Usable())
+        GTEST_SKIP() << "no adb installed or no free port";
+    EXPECT_TRUE(TADBDeviceLoader::Start(server.Path()).isEmpty());
+    EXPECT_FALSE(TADBDeviceLoader::Exist(server.Path(), QStringLiteral("emulator-5554")));
 }
 
 } // namespace

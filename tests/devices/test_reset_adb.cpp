@@ -100,21 +100,14 @@ TEST_F(ResetADBTest, NothingReachesADestroyedWindow)
 // Debian's adb on a port of its own, so parallel tests and a developer's server are untouched.
 TEST_F(ResetADBTest, RealAdbServerIsStarted)
 {
-    const QString adb = QStringLiteral("/usr/bin/adb");
-    if (!QFileInfo(adb).isExecutable())
-        GTEST_SKIP() << "no adb installed";
-    const quint16 port = FreeLocalPort();
-    ASSERT_NE(port, 0);
-    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
+    const TPrivateAdbServer server;
+    if (!server.Usable())
+        GTEST_SKIP() << "no adb installed or no free port";
     bool done = false;
-    ASSERT_TRUE(ResetADB(Form.get(), adb, [&] { done = true; }));
-    const bool finished = WaitFor([&] { return done; }, 60000);
+    ASSERT_TRUE(ResetADB(Form.get(), server.Path(), [&] { done = true; }));
+    ASSERT_TRUE(WaitFor([&] { return done; }, 60000));
     QString output;
-    RunProgramCaptured(adb, {QStringLiteral("devices")}, output);
-    QString stopped;
-    RunProgramCaptured(adb, {QStringLiteral("kill-server")}, stopped);
-    qunsetenv("ANDROID_ADB_SERVER_PORT");
-    ASSERT_TRUE(finished);
+    RunProgramCaptured(server.Path(), {QStringLiteral("devices")}, output);
     EXPECT_TRUE(output.contains(QStringLiteral("List of devices attached"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("daemon not running"))) << "the reset left a server running";
 }

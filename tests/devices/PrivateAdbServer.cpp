@@ -1,5 +1,9 @@
 #include "FakeAdbFixture.h"
 
+#include "uCommonUtils.h"
+
+#include <QFileInfo>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,4 +25,22 @@ quint16 FreeLocalPort()
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+TPrivateAdbServer::TPrivateAdbServer() : FPath(QStringLiteral("/usr/bin/adb"))
+{
+    const quint16 port = QFileInfo(FPath).isExecutable() ? FreeLocalPort() : 0;
+    if (port == 0)
+        return;
+    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
+    FUsable = true;
+}
+
+TPrivateAdbServer::~TPrivateAdbServer()
+{
+    if (!FUsable)
+        return;
+    QString output;
+    RunProgramCaptured(FPath, {QStringLiteral("kill-server")}, output);
+    qunsetenv("ANDROID_ADB_SERVER_PORT");
 }
