@@ -101,6 +101,14 @@ TEST_F(Actions, MenusShowTheSharedArrangement)
     EXPECT_EQ(Module->ActionToolReboot->property("Category").toString(), QStringLiteral("Tools"));
     EXPECT_EQ(Module->Actions().size(), CommonActionTable().size());
     EXPECT_EQ(CommonActioniModule(), Module.get());
+
+    // A picture of the open Tools menu for a person to look at, when asked for.
+    if (const QString Shots = qEnvironmentVariable("QUILLON_SCREENSHOT_DIR"); !Shots.isEmpty()) {
+        Tools->popup(Window->mapToGlobal(QPoint(0, 0)));
+        WaitUntil([&] { return Tools->isVisible(); }, 2000);
+        EXPECT_TRUE(Tools->grab().save(QDir(Shots).filePath(QStringLiteral("tools-menu.png"))));
+        Tools->hide();
+    }
 }
 
 TEST_F(Actions, OpeningTheToolsMenuUpdatesItsEntries)

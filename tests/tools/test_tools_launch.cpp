@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <csignal>
 #include <sys/types.h>
@@ -132,6 +133,17 @@ TEST_F(Terminal, CommandPromptOpensInAdbsFolder)
     ASSERT_TRUE(Started());
     EXPECT_EQ(QFileInfo(Seen().section(u'\n', 0, 0)).canonicalFilePath(),
               QFileInfo(Path(QStringLiteral("sdk/platform-tools"))).canonicalFilePath());
+}
+
+TEST_F(Terminal, ShortcutReachesTheActionThroughTheWindowsMenu)
+{
+    QDir().mkpath(Path(QStringLiteral("sdk/platform-tools")));
+    SetADBPath(Path(QStringLiteral("sdk/platform-tools/adb")));
+    Module->AddToMenuBar(Window->menuBar());
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    QTest::keyClick(Window.get(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(Started());
 }
 
 // An SDK with a platform-tools/adb and a tools/monitor script.
