@@ -1,6 +1,7 @@
 #include "uAAPTUtils.h"
 #include "uApkFixtures.h"
 #include "uCommonUtils.h"
+#include "uSkiffwayCommands.h"
 #include "uSkiffwayTask.h"
 
 #include <QTemporaryDir>
@@ -59,9 +60,7 @@ protected:
 TEST_P(RealApkTest, TheManifestDumpGivesPackageAndFirstMainActivity)
 {
     QString dump;
-    RunProgramCaptured(FixtureAaptPath(), {QStringLiteral("d"), QStringLiteral("xmltree"), QuoteText(FApk),
-                                           QStringLiteral("AndroidManifest.xml")},
-                       dump);
+    RunProgramCaptured(FixtureAaptPath(), AaptDumpManifestArguments(FApk), dump);
     ASSERT_TRUE(dump.contains(QStringLiteral("E: manifest"))) << dump.toStdString();
     EXPECT_EQ(GetLaunchParam(dump), Expected());
     EXPECT_EQ(GetPackageName(dump), Expected().PackageName);
