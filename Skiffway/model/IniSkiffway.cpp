@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
+#include <limits>
+
 QString GetSkiffwayIniFileName(const QString &AFolder)
 {
     const QString folder = AFolder.isEmpty() ? GetUserDataFolder() : AFolder;
@@ -54,6 +57,15 @@ void WriteMemoFontSize(int ASize, const QString &AFolder)
     const auto file = OpenSkiffwayIniFile(AFolder);
     file->Ini().WriteInteger(SkiffwayIniSection, MemoFontSizeKey, ASize);
     file->Save();
+}
+
+int StepMemoFontSize(int ADelta, const QString &AFolder)
+{
+    // Unbounded, but a sum past the integer range must not wrap around.
+    const qint64 next = qint64(ReadMemoFontSize(AFolder)) + ADelta;
+    WriteMemoFontSize(int(std::clamp<qint64>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+                      AFolder);
+    return ReadMemoFontSize(AFolder);
 }
 
 void InitMemoFontSize(int ASize, const QString &AFolder)

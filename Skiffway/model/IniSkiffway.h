@@ -49,6 +49,9 @@ std::unique_ptr<TSkiffwayIniFile> OpenSkiffwayIniFile(const QString &AFolder = Q
 int ReadMemoFontSize(const QString &AFolder = QString());
 // Stores ASize unbounded. Throws EIniFileError when the file cannot be written.
 void WriteMemoFontSize(int ASize, const QString &AFolder = QString());
+// One font-size step of the window: stores the stored size plus ADelta and returns the size
+// stored then, which the memo shows (0 applies the stored size).
+int StepMemoFontSize(int ADelta, const QString &AFolder = QString());
 // WriteMemoFontSize when the file does not exist yet (a first run); otherwise nothing.
 void InitMemoFontSize(int ASize, const QString &AFolder = QString());
 

@@ -147,3 +147,21 @@ TEST_F(IniSkiffwayTest, ThePathsOfTheLastRunComeBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniSkiffwayTest, FontSizeStepsAreStoredAtOnce)
+{
+    InitMemoFontSize(10, FFolder);
+    EXPECT_EQ(StepMemoFontSize(0, FFolder), 10);
+    EXPECT_EQ(StepMemoFontSize(+1, FFolder), 11);
+    EXPECT_EQ(StepMemoFontSize(+1, FFolder), 12);
+    EXPECT_EQ(StepMemoFontSize(-3, FFolder), 9);
+    EXPECT_EQ(ReadIni(), QByteArray("[frmSkiffway]\nMemoFontSize=9\n"));
+    // "Default": the designed size minus the current one.
+    EXPECT_EQ(StepMemoFontSize(10 - 9, FFolder), 10);
+    WriteMemoFontSize(2147483647, FFolder);
+    EXPECT_EQ(StepMemoFontSize(+1, FFolder), 2147483647);
+}
+
+} // namespace

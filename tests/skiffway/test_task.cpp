@@ -1,4 +1,5 @@
 #include "uApkFixtures.h"
+#include "uCommonUtils.h"
 #include "uSkiffwayTask.h"
 
 #include <QDir>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,34 @@ TEST_F(SkiffwayTaskTest, AnAdbThatCannotBeStartedSaysSoInOneLine)
     EXPECT_EQ(log, (QStringList{SkiffwayText::PackageName + QStringLiteral("com.example.two"),
                                 SkiffwayText::ActivityName + QStringLiteral(".One"), QString(),
                                 QStringLiteral("\"%1\" could not be started.").arg(gone), SkiffwayText::Done}));
+}
+
+// A close during an install cancels the running adb; the task goes on with what it has,
+// and its launch step starts anew.
+TEST_F(SkiffwayTaskTest, ACancelEndsTheRunningStepOnly)
+{
+    if (!FixturesAvailable())
+        GTEST_SKIP() << "Debian's aapt or framework-res.apk is not installed";
+    WriteFile(FDir.filePath(QStringLiteral("fakeadb.scenario")),
+              "@@ -s emulator-5554 install -r *\n"
+              "Performing Streamed Install\n"
+              "!sleep 3000\n"
+              "Success\n"
+              "@@ -s emulator-5554 shell am start *\n"
+              "Starting: Intent { act=android.intent.action.MAIN }\n");
+    const QString apk = BuildApk("later_main");
+    std::thread closer([this] {
+        // Cancel once adb is running and has printed its first line.
+        for (int i = 0; i < 500 && RecordedCalls().isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CancelCapturedRuns();
+    });
+    const QStringList log = Run(SkiffwayInstallLaunch, apk);
+    closer.join();
+    EXPECT_EQ(log, (QStringList{SkiffwayText::PackageName + QStringLiteral("com.example.later"),
+                                SkiffwayText::ActivityName + QStringLiteral(".Second"), QString(),
+                                QStringLiteral("Performing Streamed Install\n"), kStartOutput, SkiffwayText::Done}));
 }
 
 // Broken APKs go through real aapt: whatever it prints, the task ends with the message and
