@@ -128,7 +128,7 @@ QString UnescapeDumpValue(const QString &AValue)
         else if (next == u'\\' || next == u'"')
             result += next;
         else
-            result += c, result += next;
+            result.append(c).append(next);
     }
     return result;
 }
