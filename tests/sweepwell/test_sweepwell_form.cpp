@@ -221,6 +221,26 @@ TEST_F(SweepwellForm, AMissingFolderIsReportedAndTheWindowCloses)
     EXPECT_FALSE(QFileInfo::exists(Home() + QStringLiteral("/Brindlecott")));
 }
 
+TEST_F(SweepwellForm, AMissingFolderEndsTheProgram)
+{
+    // The program's own loop: it returns once the box is answered and the window closed.
+    MessageBoxAnswerer Answerer;
+    bool GaveUp = false;
+    QTimer Guard;
+    Guard.setSingleShot(true);
+    QObject::connect(&Guard, &QTimer::timeout, [&] {
+        GaveUp = true;
+        QApplication::exit(1);
+    });
+    Guard.start(10000);
+    TfrmMain Form;
+    Form.show();
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(GaveUp);
+    ASSERT_EQ(Answerer.Boxes().size(), 1);
+    EXPECT_EQ(Answerer.Boxes()[0].Text, QStringLiteral("not found date files"));
+}
+
 TEST_F(SweepwellForm, ARunningProgramWritesItsSettingsAgainWhenItEnds)
 {
     MessageBoxAnswerer Answerer;
