@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 # The package's name, also the folder of its shared files: share/<name>/manual holds the
 # manual, which the programs find at ../share/<name>/manual from their own folder.
 set(SUITE_PACKAGE_NAME android-dev-suite)
+# For the programs' lookup of GetApplicationFolder()/../share/<name>/manual.
+target_compile_definitions(project_options INTERFACE SUITE_SHARE_NAME="${SUITE_PACKAGE_NAME}")
 
 set(_suite_programs)
 foreach(program quillon2 Skiffway Sweepwell)
