@@ -12,6 +12,7 @@ packages=(
   adb aapt android-framework-res
   fonts-ipafont-gothic
   xvfb xauth
+  desktop-file-utils
 )
 
 missing=()
