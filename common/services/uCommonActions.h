@@ -78,7 +78,7 @@ QString SiblingProgramPath(const QString &AFolder, const QString &AExecutableNam
 // The folder part of the adb path with its trailing separator; "" for an empty path.
 QString CommandPromptFolder(const QString &AADBPath);
 // Where the manual may be, in the order looked at: beside the program, then in an installed
-// suite's share folder (<prefix>/share/<program name>/manual/index.html).
+// suite's share folder (<prefix>/share/<suite name>/manual/index.html).
 QStringList ManualCandidates(const QString &AApplicationFolder, const QString &AProgramName);
 // The first existing candidate; "" when there is none.
 QString FindManual(const QString &AApplicationFolder, const QString &AProgramName);

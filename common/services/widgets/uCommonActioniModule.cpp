@@ -124,7 +124,7 @@ TCommonActioniModule::TCommonActioniModule(QObject *AParent)
     : QObject(AParent),
       OpenDocument([](const QString &APath) { OpenWithAssociatedProgram(APath, QString()); }),
       FApplicationFolder(GetApplicationFolder()),
-      FProgramName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())
+      FProgramName(QStringLiteral(SUITE_SHARE_NAME))
 {
     setObjectName(QStringLiteral("CommonActioniModule"));
     if (TheModule == nullptr)

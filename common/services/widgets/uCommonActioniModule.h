@@ -51,7 +51,7 @@ public:
     // Where the siblings and the manual are looked for; GetApplicationFolder() by default.
     QString ApplicationFolder() const { return FApplicationFolder; }
     void SetApplicationFolder(const QString &AFolder) { FApplicationFolder = AFolder; }
-    // The name under share/ of an installed manual; the executable's name by default.
+    // The name under share/ of an installed manual; the suite's package name by default.
     QString ProgramName() const { return FProgramName; }
     void SetProgramName(const QString &AName) { FProgramName = AName; }
     // How long an SDK tool start keeps its status bar without a window; 10 s by default.
