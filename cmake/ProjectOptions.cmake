@@ -17,11 +17,23 @@ if(SUITE_SANITIZE)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Platform units: <name>_win.cpp is built only for Windows, <name>_posix.cpp everywhere else.
+function(suite_filter_platform_sources var)
+  set(_list ${${var}})
+  if(WIN32)
+    list(FILTER _list EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER _list EXCLUDE REGEX "_win\\.cpp$")
+  endif()
+  set(${var} ${_list} PARENT_SCOPE)
+endfunction()
+
 # Builds a library from every .cpp/.h of one folder, so new units need no build edit;
 # the arguments after the folder are its public link libraries.
 function(suite_folder_library name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  suite_filter_platform_sources(_src)
   if(NOT _src)
     # Nothing to compile yet: an interface library keeps dependants building.
     add_library(${name} INTERFACE)
@@ -30,6 +42,7 @@ function(suite_folder_library name dir)
     return()
   endif()
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  suite_filter_platform_sources(_src)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${dir})
   target_link_libraries(${name} PRIVATE project_warnings PUBLIC project_options ${ARGN})

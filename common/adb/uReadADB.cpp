@@ -1,7 +1,7 @@
 #include "uReadADB.h"
 
 #include "uChildProcess.h"
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
 #include "uLinePipeline.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,11 @@
 #include "TestSupport.h"
-#include "uCommonUtils.h"
+#include "uBatchFile.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uConsole.h"
+#include "uEnumWindow.h"
+#include "uShellOpen.h"
+#include "uUserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -299,8 +305,8 @@ TEST(Consoles, TerminalIsStartedWithTitleAndCommand)
     EXPECT_EQ(GetNativeCmdPath(), Terminal);
 
     TConsoleProcessInfo Info;
-    EXPECT_FALSE(CreateConsoleProcess(TConsoleStartup{}, QString(), Info));
-    StartInNewConsole(QuoteText(u"/sdk dir/adb"_qs) + u" -s SER1 shell"_qs);
+    EXPECT_FALSE(CreateConsoleProcess(TConsoleStartup{}, QString(), {}, Info));
+    StartInNewConsole(u"adb shell"_qs, u"/sdk dir/adb"_qs, {u"-s"_qs, u"SER1"_qs, u"shell"_qs});
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(ArgsFile); }, 5000));
     QFile F(ArgsFile);
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));

@@ -1,7 +1,8 @@
 // The X11 window list against a private Xvfb server, with the window manager's part
 // (_NET_CLIENT_LIST) played by the test itself.
 #include "TestSupport.h"
-#include "uCommonUtils.h"
+#include "uBatchFile.h"
+#include "uEnumWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>

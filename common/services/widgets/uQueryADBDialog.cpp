@@ -1,7 +1,7 @@
 #include "uQueryADBDialog.h"
 
 #include "ADBWin.h"
-#include "uCommonUtils.h"
+#include "uShellOpen.h"
 #include "uIniManager.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "uResetADB.h"
 
 #include "TargetDeviceComboBoxHelper.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
 #include "uNotifier.h"
 
 #include <QApplication>
