@@ -8,15 +8,18 @@
 // Cutting UTF-8 bytes without splitting a character.
 
 // The longest start of Text of at most Max bytes that does not end inside a character:
-// a cut at Max moves back over continuation bytes to the start of their character.
+// a cut at Max moves back over continuation bytes to the start of their character. A
+// character has at most three of them; a longer run is invalid bytes, cut at Max, so a
+// caller that cuts in a loop always moves on.
 inline std::size_t Utf8CutLength(std::string_view Text, std::size_t Max)
 {
     if (Text.size() <= Max)
         return Text.size();
-    std::size_t Cut = Max;
-    while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0U) == 0x80U)
-        --Cut;
-    return Cut;
+    const auto Continuation = [&Text](std::size_t At) { return (static_cast<unsigned char>(Text[At]) & 0xC0U) == 0x80U; };
+    for (std::size_t Back = 0; Back <= 3 && Back <= Max; ++Back)
+        if (!Continuation(Max - Back))
+            return Max - Back;
+    return Max;
 }
 
 // Text cut to at most Max bytes by Utf8CutLength.

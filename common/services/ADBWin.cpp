@@ -1,5 +1,7 @@
 #include "ADBWin.h"
 
+#include "uFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,12 +19,6 @@ constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
 #else
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
 #endif
-
-bool IsExistingFile(const QString &APath)
-{
-    const QFileInfo info(APath);
-    return !APath.isEmpty() && info.exists() && info.isFile();
-}
 
 #ifdef Q_OS_WIN
 QList<TProcessInfo> ReadProcessList()
