@@ -1,8 +1,18 @@
-# Options every target links instead of repeating flags per target.
+# Options every target links instead of repeating flags per target. Warnings are chosen
+# per compiler: each one rejects or ignores the others' spellings with a warning of its own.
 add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+if(MSVC)
+  # C4265: a class with virtual functions and a non-virtual destructor.
+  target_compile_options(project_warnings INTERFACE /W4 /permissive- /w14265)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(project_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(project_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+endif()
 
 add_library(project_options INTERFACE)
 target_compile_definitions(project_options INTERFACE
@@ -12,7 +22,9 @@ target_compile_definitions(project_options INTERFACE
   SUITE_VERSION_MINOR=${PROJECT_VERSION_MINOR}
   SUITE_VERSION_PATCH=${PROJECT_VERSION_PATCH}
   SUITE_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
-if(SUITE_SANITIZE)
+if(SUITE_SANITIZE AND MSVC)
+  target_compile_options(project_options INTERFACE /fsanitize=address)
+elseif(SUITE_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
