@@ -367,6 +367,23 @@ TEST(Consoles, SerialAndAdbPathReachTheProgramAsWholeArguments)
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(u"pwned"_qs)));
 }
 
+TEST(Consoles, TerminalsThatTakeOneCommandTextGetItQuotedWhole)
+{
+    // tilix and lxterminal split their -e text by shell rules: each argument must come
+    // back whole, whatever quotes or shell syntax a serial holds.
+    for (const QString &Terminal : {u"lxterminal"_qs, u"/usr/bin/tilix"_qs}) {
+        for (const QString &Serial : HostileTexts) {
+            const QStringList Command{ChildArgs(), u"-s"_qs, Serial, u"shell"_qs};
+            const QStringList Args = TerminalCommand(Terminal, u"adb shell"_qs, Command);
+            ASSERT_EQ(Args.size(), 4);
+            EXPECT_EQ(Args.mid(0, 3), (QStringList{u"-t"_qs, u"adb shell"_qs, u"-e"_qs}));
+            QString Output;
+            RunProgramCaptured(u"/bin/sh"_qs, {u"-c"_qs, QuoteText(u"exec "_qs + Args.at(3))}, Output);
+            EXPECT_EQ(Output, Bracketed(Command.mid(1))) << Serial.toStdString();
+        }
+    }
+}
+
 TEST(Consoles, CommandPromptOpensInTheFolderWithoutACommand)
 {
     QTemporaryDir Dir;
