@@ -98,8 +98,9 @@ bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const 
     if (Terminal.isEmpty())
         return false;
     qint64 Pid = 0;
-    const bool Started = StartDetachedQuietly(Terminal, TerminalCommand(Terminal, Startup.Title, QStringList{Program} + Arguments),
-                                              Startup.WorkingFolder, &Pid);
+    const QStringList Command = QStringList{Program} + Arguments;
+    const bool Started =
+        StartDetachedQuietly(Terminal, TerminalCommand(Terminal, Startup.Title, Command), Startup.WorkingFolder, &Pid);
     ProcessInfo.ProcessId = Started ? Pid : 0;
     return Started;
 }

@@ -35,7 +35,8 @@ public:
     // The same as a flag, for code that polls one.
     std::atomic<bool> *CancelFlag() const;
     // Runs Work on the main thread and waits until it ran (true) or was dropped (false).
-    // On the main thread itself it runs Work at once.
+    // On the main thread itself it runs Work at once. Never use it while the main thread
+    // waits for this job: neither would go on.
     bool RunSync(const std::function<void()> &Work) const;
     // Queues Work for the main thread and returns at once.
     void Post(std::function<void()> Work) const;

@@ -15,7 +15,9 @@ inline std::size_t Utf8CutLength(std::string_view Text, std::size_t Max)
 {
     if (Text.size() <= Max)
         return Text.size();
-    const auto Continuation = [&Text](std::size_t At) { return (static_cast<unsigned char>(Text[At]) & 0xC0U) == 0x80U; };
+    const auto Continuation = [&Text](std::size_t At) {
+        return (static_cast<unsigned char>(Text[At]) & 0xC0U) == 0x80U;
+    };
     for (std::size_t Back = 0; Back <= 3 && Back <= Max; ++Back)
         if (!Continuation(Max - Back))
             return Max - Back;
