@@ -3,6 +3,7 @@
 #include "uAsciiSearch.h"
 #include "uParallel.h"
 #include "uUtf8Scan.h"
+#include "uUtf8Text.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -499,9 +500,7 @@ RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, b
 {
     while (ALength > MaxLineBytes) {
         // Cut on a character start.
-        std::size_t cut = MaxLineBytes;
-        while (cut > 0 && (static_cast<unsigned char>(AData[cut]) & 0xC0) == 0x80)
-            --cut;
+        const std::size_t cut = Utf8CutLength({AData, ALength}, MaxLineBytes);
         AddUtf8Bytes(AData, cut, AMaybeNonAscii);
         AData += cut;
         ALength -= cut;

@@ -3,6 +3,7 @@
 #include "uIniManager.h"
 #include "uNotifier.h"
 #include "uQueryFormatType.h"
+#include "uTaskRunner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +15,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRadioButton>
-
-#include <thread>
 
 namespace {
 
@@ -257,7 +256,7 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
         FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), kLoadingFormat.arg(0));
 
     QPointer<TLogCommands> guard(this);
-    std::thread([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result] {
+    TTaskRunner(this).Start([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result](const TTaskContext&) {
         QElapsedTimer sinceProgress;
         sinceProgress.start();
         int lastPercent = -1;
@@ -280,7 +279,7 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
             QMetaObject::invokeMethod(
                 app, [guard, cancel, ok, error] { if (guard && !cancel->load()) guard->FinishLoading(ok, error); }, Qt::QueuedConnection);
         }
-    }).detach();
+    }, {}, FLoading->Cancel);
     return true;
 }
 

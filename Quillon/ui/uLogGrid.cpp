@@ -1,6 +1,7 @@
 #include "uLogGrid.h"
 
 #include "uDisplayLogLineList.h"
+#include "uUtf8Text.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -43,17 +44,6 @@ constexpr int kTextMarginY = 2;
 // Bytes of a field converted for painting: far more than any screen shows in one line,
 // so a huge line is not converted whole on every paint.
 constexpr std::size_t kMaxPaintedBytes = 4096;
-
-// AText cut to at most AMax bytes without splitting a UTF-8 sequence.
-std::string_view CutUtf8(std::string_view AText, std::size_t AMax)
-{
-    if (AText.size() <= AMax)
-        return AText;
-    std::size_t end = AMax;
-    while (end > 0 && (static_cast<unsigned char>(AText[end]) & 0xC0U) == 0x80U)
-        --end;
-    return AText.substr(0, end);
-}
 
 TLogField FieldOfColumn(int AColumn)
 {
@@ -206,7 +196,7 @@ QString TLogGrid::CellValue(int AColumn, RowIndex ARow) const
 {
     if (AColumn < 0 || AColumn >= LogGridColumnCount)
         return {};
-    return TLogLine::Utf8ToQString(CutUtf8(FieldView(AColumn, ARow), kMaxPaintedBytes));
+    return TLogLine::Utf8ToQString(Utf8Cut(FieldView(AColumn, ARow), kMaxPaintedBytes));
 }
 
 std::string_view TLogGrid::FieldView(int AColumn, RowIndex ARow) const

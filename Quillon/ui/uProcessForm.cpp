@@ -1,9 +1,11 @@
 #include "uProcessForm.h"
 
 #include "ApplicationIdle.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
 #include "uNotifier.h"
 #include "uProcessGrid.h"
+#include "uTaskRunner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +23,24 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace {
 
 QPointer<TProcessForm> GProcessForm;
 std::atomic<int> GRunningReloads{0};
+
+// Counts a running reload down when its job ends, after its result was handed back,
+// also when the job throws.
+class TCountDown {
+public:
+    explicit TCountDown(std::atomic<int>& ACount) : FCount(ACount) {}
+    ~TCountDown() { --FCount; }
+    TCountDown(const TCountDown&) = delete;
+    TCountDown& operator=(const TCountDown&) = delete;
+
+private:
+    std::atomic<int>& FCount;
+};
 
 const QString kCaption = QStringLiteral("Processes");
 const QString kPleaseWait = QStringLiteral("Please wait !");
@@ -170,22 +184,20 @@ void TProcessForm::StartReloading()
             return output;
         };
     }
-    QPointer<TProcessForm> guard(this);
     ++GRunningReloads;
-    std::thread([guard, reloadId, deviceId = FDeviceId, run = std::move(run)] {
-        const QStringList processes = QueryProcessListing(deviceId, run);
-        // The guard is only read on the main thread, where the window may have gone.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app,
-                [guard, reloadId, processes] {
-                    if (guard)
-                        guard->FinishReloading(reloadId, processes);
-                },
-                Qt::QueuedConnection);
-        }
-        --GRunningReloads;
-    }).detach();
+    // One runner per reload: overlapping reloads each apply their result as they finish.
+    // The hand-backs are dropped once this window has gone.
+    TTaskRunner(this).Start(
+        [this, reloadId, deviceId = FDeviceId, run = std::move(run)](const TTaskContext& AContext) {
+            const TCountDown running(GRunningReloads);
+            const QStringList processes = QueryProcessListing(deviceId, run);
+            AContext.Post([this, reloadId, processes] { FinishReloading(reloadId, processes); });
+        },
+        [this, reloadId](const TTaskEnd& AEnd) {
+            // A listing that threw still takes its overlay away.
+            if (AEnd.Failed)
+                FinishReloading(reloadId, {});
+        });
 }
 
 void TProcessForm::FirstIdle(QObject*, bool&)

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::int64_t OneMillion = 1'000'000;
-constexpr std::int64_t TenMillion = 10'000'000;
 
 // Threadtime lines with tag and message lengths like a real device (tags about
 // 15 bytes, some padded, messages about 80 bytes with a long tail), about 1% banners

@@ -1,6 +1,7 @@
 #include "uADBDevice.h"
 
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

@@ -1,8 +1,9 @@
 #include "uReadADB.h"
 
 #include "uChildProcess.h"
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
 #include "uLinePipeline.h"
+#include "uTaskRunner.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -10,7 +11,6 @@
 #include <QThread>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 std::atomic<bool> MainWindowAlive{false};
@@ -95,7 +95,7 @@ std::shared_ptr<TReadADB> TReadADB::Create(IFormMain *AFormMain, const QString &
     std::shared_ptr<TReadADB> Reader(
         new TReadADB(AFormMain, ADBPath, iArgs.join(QLatin1Char(' ')), iTag, std::move(HandOff), Rule));
     // The thread holds its own reference: the reader lives until its run has ended.
-    std::thread([Self = Reader] { Self->Execute(); }).detach();
+    TTaskRunner().Start([Self = Reader](const TTaskContext &) { Self->Execute(); });
     return Reader;
 }
 

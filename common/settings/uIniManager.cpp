@@ -1,6 +1,6 @@
 #include "uIniManager.h"
 
-#include "uCommonUtils.h"
+#include "uUserFolders.h"
 #include "uIniFile.h"
 
 #include <QDir>

@@ -1,5 +1,11 @@
 #include "TestSupport.h"
-#include "uCommonUtils.h"
+#include "uBatchFile.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uConsole.h"
+#include "uEnumWindow.h"
+#include "uShellOpen.h"
+#include "uUserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -299,8 +306,8 @@ TEST(Consoles, TerminalIsStartedWithTitleAndCommand)
     EXPECT_EQ(GetNativeCmdPath(), Terminal);
 
     TConsoleProcessInfo Info;
-    EXPECT_FALSE(CreateConsoleProcess(TConsoleStartup{}, QString(), Info));
-    StartInNewConsole(QuoteText(u"/sdk dir/adb"_qs) + u" -s SER1 shell"_qs);
+    EXPECT_FALSE(CreateConsoleProcess(TConsoleStartup{}, QString(), {}, Info));
+    StartInNewConsole(u"adb shell"_qs, u"/sdk dir/adb"_qs, {u"-s"_qs, u"SER1"_qs, u"shell"_qs});
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(ArgsFile); }, 5000));
     QFile F(ArgsFile);
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
@@ -312,6 +319,139 @@ TEST(Consoles, TerminalIsStartedWithTitleAndCommand)
     EXPECT_EQ(TerminalCommand(u"xfce4-terminal"_qs, u"adb shell"_qs, Command),
               (QStringList{u"--title=adb shell"_qs, u"-x"_qs, u"adb"_qs, u"shell"_qs}));
     EXPECT_EQ(TerminalCommand(u"konsole"_qs, u"adb shell"_qs, {}), QStringList{});
+}
+
+namespace {
+
+// Text child_args wrote to File (one "[argument]" line each), once it is there.
+QString RecordedArguments(const QString &File)
+{
+    if (!WaitUntil([&] { return QFile::exists(File); }, 5000))
+        return u"<nothing started>"_qs;
+    QFile F(File);
+    return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
+}
+
+QString Bracketed(const QStringList &Arguments)
+{
+    QString Text;
+    for (const QString &A : Arguments)
+        Text += u'[' + A + u"]\n"_qs;
+    return Text;
+}
+
+// Serials and paths from outside that a joined command line or a shell would break up.
+const QString HostileTexts[] = {u"emulator-5554"_qs, u"ser 1"_qs,       u"a\"b"_qs,   u"\"\""_qs,
+                                u"x;touch pwned"_qs, u"$(id) `id`"_qs, u"'q' \\"_qs, u"-s x"_qs};
+
+}  // namespace
+
+TEST(Consoles, SerialAndAdbPathReachTheProgramAsWholeArguments)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    // child_args stands in for the terminal: it records what it was started with.
+    const QByteArray Terminal = QFile::encodeName(ChildArgs());
+    TScopedEnv TerminalEnv("TERMINAL", &Terminal);
+    int N = 0;
+    for (const QString &Serial : HostileTexts) {
+        const QString File = Dir.filePath(u"args%1"_qs.arg(++N));
+        const QByteArray Value = QFile::encodeName(File);
+        TScopedEnv FileEnv("CHILD_ARGS_FILE", &Value);
+        const QString Adb = u"/sdk \"dir\"/platform tools/adb"_qs;
+        StartInNewConsole(u"adb shell"_qs, Adb, {u"-s"_qs, Serial, u"shell"_qs});
+        EXPECT_EQ(RecordedArguments(File),
+                  Bracketed({u"-T"_qs, u"adb shell"_qs, u"-e"_qs, Adb, u"-s"_qs, Serial, u"shell"_qs}))
+            << Serial.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(u"pwned"_qs)));
+}
+
+TEST(Consoles, TerminalsThatTakeOneCommandTextGetItQuotedWhole)
+{
+    // tilix and lxterminal split their -e text by shell rules: each argument must come
+    // back whole, whatever quotes or shell syntax a serial holds.
+    for (const QString &Terminal : {u"lxterminal"_qs, u"/usr/bin/tilix"_qs}) {
+        for (const QString &Serial : HostileTexts) {
+            const QStringList Command{ChildArgs(), u"-s"_qs, Serial, u"shell"_qs};
+            const QStringList Args = TerminalCommand(Terminal, u"adb shell"_qs, Command);
+            ASSERT_EQ(Args.size(), 4);
+            EXPECT_EQ(Args.mid(0, 3), (QStringList{u"-t"_qs, u"adb shell"_qs, u"-e"_qs}));
+            QString Output;
+            RunProgramCaptured(u"/bin/sh"_qs, {u"-c"_qs, QuoteText(u"exec "_qs + Args.at(3))}, Output);
+            EXPECT_EQ(Output, Bracketed(Command.mid(1))) << Serial.toStdString();
+        }
+    }
+}
+
+TEST(Consoles, CommandPromptOpensInTheFolderWithoutACommand)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Terminal = Dir.filePath(u"fake-term"_qs);
+    const QString Record = Dir.filePath(u"record.txt"_qs);
+    {
+        QFile F(Terminal);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("#!/bin/sh\n{ pwd; echo \"$#\"; } > \"" + QFile::encodeName(Record) + ".tmp\"\nmv \"" +
+                QFile::encodeName(Record) + ".tmp\" \"" + QFile::encodeName(Record) + "\"\n");
+        F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+    }
+    const QByteArray Value = QFile::encodeName(Terminal);
+    TScopedEnv Env("TERMINAL", &Value);
+    const QString Folder = Dir.filePath(u"platform \"tools\" $(id)"_qs);
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    OpenCommandPrompt(Folder);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Record); }, 5000));
+    QFile F(Record);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(F.readAll()), QFileInfo(Folder).canonicalFilePath() + u"\n0\n"_qs);
+}
+
+TEST(ShellOpenProgram, EachArgumentReachesTheProgramWhole)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    int N = 0;
+    for (const QString &Serial : HostileTexts) {
+        const QString File = Dir.filePath(u"args%1"_qs.arg(++N));
+        const QByteArray Value = QFile::encodeName(File);
+        TScopedEnv FileEnv("CHILD_ARGS_FILE", &Value);
+        ShellOpenProgram(ChildArgs(), {Serial});
+        EXPECT_EQ(RecordedArguments(File), Bracketed({Serial})) << Serial.toStdString();
+    }
+    // An empty serial is still the one argument the sibling program expects.
+    const QString File = Dir.filePath(u"empty"_qs);
+    const QByteArray Value = QFile::encodeName(File);
+    TScopedEnv FileEnv("CHILD_ARGS_FILE", &Value);
+    ShellOpenProgram(ChildArgs(), {QString()});
+    EXPECT_EQ(RecordedArguments(File), u"[]\n"_qs);
+}
+
+TEST(StartBatchFile, EndsAfterTheTimeOutWhenNoWindowShows)
+{
+    TScopedEnv NoDisplay("DISPLAY", nullptr);
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"sdk/tools"_qs));
+    const QString PidFile = Dir.filePath(u"pid"_qs);
+    {
+        QFile F(Dir.filePath(u"sdk/tools/monitor"_qs));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("#!/bin/sh\necho $$ > \"" + QFile::encodeName(PidFile) + "\"\nexec sleep 30\n");
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    StartBatchFileRelative(u"..\\tools\\monitor.bat"_qs, Dir.filePath(u"sdk/platform-tools/adb"_qs), 400);
+    const qint64 Elapsed = Timer.elapsed();
+    EXPECT_GE(Elapsed, 400) << "the program still runs without a window: the wait lasts the time-out";
+    EXPECT_LT(Elapsed, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(PidFile); }, 5000));
+    QFile F(PidFile);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const qint64 Pid = F.readAll().trimmed().toLongLong();
+    ASSERT_GT(Pid, 0);
+    EXPECT_EQ(::kill(static_cast<pid_t>(Pid), SIGTERM), 0) << "the program was left running";
 }
 
 TEST(AssociatedProgram, FoundFromTheDesktopDefaultAndUsedToOpenTheFile)

@@ -1,7 +1,8 @@
 // The X11 window list against a private Xvfb server, with the window manager's part
 // (_NET_CLIENT_LIST) played by the test itself.
 #include "TestSupport.h"
-#include "uCommonUtils.h"
+#include "uBatchFile.h"
+#include "uEnumWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -186,5 +187,32 @@ TEST_F(EnumWindowX11, BatchStartReturnsWhenTheLaunchedProgramShowsAWindow)
     // Still running: the wait ended at its window, not at its exit.
     EXPECT_EQ(::kill(static_cast<pid_t>(List[0]->ProcessId()), SIGTERM), 0);
     EXPECT_LT(Elapsed, 8000) << "the wait should end at the window, not after 10 s";
+}
+TEST_F(EnumWindowX11, BatchWaitFollowsWhatALauncherScriptStartedAfterTheScriptEnds)
+{
+    if (QByteArray(ChildXWindowPath).isEmpty())
+        GTEST_SKIP() << "no X11 client helper";
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(u"sdk/tools"_qs));
+    {
+        // Like the SDK's launchers: start the program in the background and end at once;
+        // the program's window comes later.
+        QFile F(Dir.filePath(u"sdk/tools/monitor"_qs));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(QByteArray("#!/bin/sh\n( sleep 1; exec \"") + ChildXWindowPath + "\" 30 ) &\nsleep 0.3\nexit 0\n");
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    StartBatchFileRelative(u"..\\tools\\monitor.bat"_qs, Dir.filePath(u"sdk/platform-tools/adb"_qs), 8000);
+    const qint64 Elapsed = Timer.elapsed();
+
+    TEnumWindowList List;
+    EnumerateWindows(List);
+    ASSERT_EQ(List.size(), 1u) << "the wait ended before the program showed its window";
+    ASSERT_GT(List[0]->ProcessId(), 0);
+    EXPECT_EQ(::kill(static_cast<pid_t>(List[0]->ProcessId()), SIGTERM), 0);
+    EXPECT_GE(Elapsed, 900);
+    EXPECT_LT(Elapsed, 7000) << "the wait should end at the window, not at the time-out";
 }
 #endif

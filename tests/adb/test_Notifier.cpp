@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "uCommonUtils.h"
+#include "uUserFolders.h"
 #include "uNotifier.h"
 #include "uTextFontSize.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "uChildProcess.h"
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
 #include "uLinePipeline.h"
 #include "uReadADB.h"
 

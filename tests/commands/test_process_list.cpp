@@ -1,6 +1,6 @@
 #include "process_fixtures.h"
 #include "test_support.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
 #include "uProcess.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FakeAdbFixture.h"
 
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "uADBDevice.h"
 
 #include "FakeAdbFixture.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
 
 #include <gtest/gtest.h>
 

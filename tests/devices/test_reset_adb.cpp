@@ -1,7 +1,7 @@
 #include "uResetADB.h"
 
 #include "FakeAdbFixture.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,91 +1,14 @@
 #include "TargetDeviceComboBoxHelper.h"
 
+#include "uFiles.h"
+#include "uTaskRunner.h"
+
 #include <QComboBox>
-#include <QFileInfo>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 #include <QWidget>
 
-#include <future>
+#include <memory>
 #include <system_error>
-#include <thread>
-
-class TMainThreadGate::TRelay : public QObject {
-public:
-    TRelay(QObject *AOwner, std::shared_ptr<TShared> AShared) : QObject(AOwner), FShared(std::move(AShared)) {}
-    ~TRelay() override
-    {
-        std::lock_guard lock(FShared->Lock);
-        FShared->Relay = nullptr;
-    }
-
-private:
-    std::shared_ptr<TShared> FShared;
-};
-
-namespace {
-
-// Set when the block that carries it is destroyed: after it ran, or when Qt discarded the
-// pending call because its receiver was deleted.
-struct TDoneToken {
-    std::promise<bool> Done;
-    bool Ran = false;
-    ~TDoneToken() { Done.set_value(Ran); }
-};
-
-bool IsExistingFile(const QString &APath)
-{
-    if (APath.isEmpty())
-        return false;
-    const QFileInfo info(APath);
-    return info.exists() && info.isFile();
-}
-
-} // namespace
-
-std::shared_ptr<TMainThreadGate> TMainThreadGate::Create(QObject *AOwner)
-{
-    std::shared_ptr<TMainThreadGate> gate(new TMainThreadGate());
-    gate->FShared = std::make_shared<TShared>();
-    if (AOwner)
-        gate->FShared->Relay = new TRelay(AOwner, gate->FShared); // owned by AOwner
-    return gate;
-}
-
-TMainThreadGate::~TMainThreadGate()
-{
-    std::lock_guard lock(FShared->Lock);
-    if (FShared->Relay)
-        FShared->Relay->deleteLater();
-}
-
-bool TMainThreadGate::Run(std::function<void()> AWork)
-{
-    std::future<bool> done;
-    {
-        std::unique_lock lock(FShared->Lock);
-        QObject *relay = FShared->Relay;
-        if (!relay)
-            return false;
-        if (relay->thread() == QThread::currentThread()) {
-            lock.unlock();
-            AWork();
-            return true;
-        }
-        auto token = std::make_shared<TDoneToken>();
-        done = token->Done.get_future();
-        // Posting under the lock: the relay cannot be destroyed between the check and the post.
-        QMetaObject::invokeMethod(
-            relay,
-            [work = std::move(AWork), token = std::move(token)] {
-                work();
-                token->Ran = true;
-            },
-            Qt::QueuedConnection);
-    }
-    return done.get();
-}
 
 void TTargetDeviceComboBoxHelper::SelectDevice(QComboBox *ACombo, const QString &ADeviceId,
                                                const TADBDeviceArray &ADevices)
@@ -152,18 +75,17 @@ void TTargetDeviceComboBoxHelper::ReloadDeviceList(QComboBox *ACombo, const QStr
             AAfterProc(devices);
     };
 
-    std::shared_ptr<TMainThreadGate> gate = TMainThreadGate::Create(ACombo);
+    auto devices = std::make_shared<TADBDeviceArray>();
     try {
-        std::thread([gate, finish, path = AADBPath]() mutable {
-            TADBDeviceArray devices;
-            try {
-                devices = TADBDeviceLoader::Start(path);
-            } catch (...) {
-                devices.clear(); // the selector is refilled with what was found: nothing
-            }
-            // The block takes the procedures along, so what they hold is released on the main thread.
-            gate->Run([finish = std::move(finish), devices = std::move(devices)] { finish(devices); });
-        }).detach();
+        // The end step runs only while the combo box lives, and takes the procedures along,
+        // so what they hold is released on the main thread. A failed listing found nothing.
+        TTaskRunner(ACombo).Start(
+            [devices, path = AADBPath](const TTaskContext &) { *devices = TADBDeviceLoader::Start(path); },
+            [devices, finish](const TTaskEnd &AEnd) {
+                if (AEnd.Failed)
+                    devices->clear();
+                finish(*devices);
+            });
     } catch (const std::system_error &) {
         // No thread to be had: end the reload here so the controls do not stay disabled.
         finish({});

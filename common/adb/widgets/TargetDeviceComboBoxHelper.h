@@ -3,12 +3,9 @@
 #include "uADBDevice.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <mutex>
 
 class QComboBox;
 class QWidget;
@@ -36,29 +33,4 @@ public:
     // Selects the first item whose device has DeviceId == ADeviceId (exact); otherwise the
     // selection stays. Main thread.
     static void SelectDevice(QComboBox *ACombo, const QString &ADeviceId, const TADBDeviceArray &ADevices);
-};
-
-// A worker's way to run a block synchronously on the main thread for one owner object:
-// once the owner is destroyed, blocks are dropped instead of run. Create it on the main
-// thread; call Run from any thread.
-class TMainThreadGate {
-public:
-    static std::shared_ptr<TMainThreadGate> Create(QObject *AOwner);
-    ~TMainThreadGate();
-    TMainThreadGate(const TMainThreadGate &) = delete;
-    TMainThreadGate &operator=(const TMainThreadGate &) = delete;
-
-    // Runs AWork on the owner's thread and returns when it has run (true) or was dropped
-    // because the owner went (false). Called on the owner's thread, it runs AWork at once.
-    bool Run(std::function<void()> AWork);
-
-private:
-    struct TShared {
-        std::mutex Lock;
-        QObject *Relay = nullptr; // child of the owner; cleared by its destructor
-    };
-    class TRelay;
-
-    TMainThreadGate() = default;
-    std::shared_ptr<TShared> FShared;
 };

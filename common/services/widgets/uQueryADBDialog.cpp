@@ -1,8 +1,9 @@
 #include "uQueryADBDialog.h"
 
 #include "ADBWin.h"
-#include "uCommonUtils.h"
+#include "uFiles.h"
 #include "uIniManager.h"
+#include "uShellOpen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,12 +39,6 @@ const QString kDefaultSuffix = QStringLiteral("exe");
 const QString kFileFilter = QStringLiteral("adb (adb);;All File(*.*) (*)");
 const QString kDefaultSuffix;
 #endif
-
-bool IsExistingFile(const QString &APath)
-{
-    const QFileInfo info(APath);
-    return !APath.isEmpty() && info.exists() && info.isFile();
-}
 
 QString BrowseWithFileDialog(QWidget *AParent, const QString &ACurrent)
 {

@@ -1,18 +1,17 @@
 #include "uResetADB.h"
 
-#include "TargetDeviceComboBoxHelper.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uFiles.h"
 #include "uNotifier.h"
+#include "uTaskRunner.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -33,32 +32,32 @@ private:
 
 bool ResetADB(QWidget *AForm, const QString &AADBPath, std::function<void()> ADone)
 {
-    const QFileInfo info(AADBPath);
-    if (AADBPath.isEmpty() || !info.exists() || !info.isFile())
+    if (!IsExistingFile(AADBPath))
         return false;
     QWidget *form = AForm ? AForm : QApplication::activeWindow();
     // Without a window the hand-offs have no owner to check; the application stands in.
     QObject *owner = form ? static_cast<QObject *>(form) : QCoreApplication::instance();
-    std::shared_ptr<TMainThreadGate> gate = TMainThreadGate::Create(owner);
+    // Read and written on the main thread only.
+    auto holder = std::make_shared<QPointer<TOverlayHolder>>();
     QPointer<QWidget> formGuard = form;
 
-    auto work = [gate, formGuard, path = AADBPath, done = std::move(ADone)]() mutable {
-        QPointer<TOverlayHolder> holder;
-        gate->Run([&] {
+    auto work = [holder, formGuard, path = AADBPath](const TTaskContext &AContext) {
+        AContext.RunSync([&] {
             if (formGuard)
-                holder = new TOverlayHolder(formGuard); // owned by the form
+                *holder = new TOverlayHolder(formGuard); // owned by the form
         });
         QString output;
         RunProgramCaptured(path, {QStringLiteral("kill-server")}, output);
         RunProgramCaptured(path, {QStringLiteral("start-server")}, output);
-        gate->Run([&holder, done = std::move(done)] {
-            delete holder.data();
-            if (done)
-                done();
-        });
+    };
+    // The end step also runs when the work failed, so the overlay never stays.
+    auto end = [holder, done = std::move(ADone)](const TTaskEnd &) {
+        delete holder->data();
+        if (done)
+            done();
     };
     try {
-        std::thread(std::move(work)).detach();
+        TTaskRunner(owner).Start(std::move(work), std::move(end));
     } catch (const std::system_error &) {
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -197,24 +196,3 @@ TChildProcess::TRead TChildProcess::Read(char *Buffer, std::size_t Capacity, int
     Size = static_cast<std::size_t>(N);
     return TRead::Data;
 }
-
-#else
-
-TChildProcess::~TChildProcess() = default;
-bool TChildProcess::Start(const QString &, const QStringList &) { return false; }
-TChildProcess::TRead TChildProcess::Read(char *, std::size_t, int, std::size_t &Size)
-{
-    Size = 0;
-    return TRead::End;
-}
-TChildProcess::TRead TChildProcess::ReadNow(char *, std::size_t, std::size_t &Size)
-{
-    Size = 0;
-    return TRead::End;
-}
-bool TChildProcess::WaitExit(int) { return true; }
-bool TChildProcess::HasExited() { return true; }
-void TChildProcess::Kill() {}
-bool TChildProcess::Reap(bool) { return true; }
-
-#endif
