@@ -1,6 +1,8 @@
 #include "uCommonActions.h"
 
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
+#include "uFiles.h"
+#include "uUserFolders.h"
 #include "uIniManager.h"
 
 #include <QDir>
@@ -45,14 +47,6 @@ constexpr std::array<TCommonActionEntry, 17> Table{{
     {"ActionHelpVersion", "Version info (&V)", "", "Help", R::Always, K::Version, "", ""},
     {"ActionHelpShowHelp", "Show help (&P)", "", "Help", R::Always, K::ShowHelp, "", ""},
 }};
-
-bool IsExistingFile(const QString &APath)
-{
-    if (APath.isEmpty())
-        return false;
-    const QFileInfo Info(APath);
-    return Info.exists() && Info.isFile();
-}
 
 }  // namespace
 

@@ -60,7 +60,7 @@ TEST_F(Launch, SiblingIsStartedFromTheProgramsFolderWithTheSerial)
 
 // Needs ShellOpenProgram to hand each argument over whole (today it joins them with
 // blanks and splits them again, so a blank splits the serial and an empty one vanishes).
-TEST_F(Launch, DISABLED_SiblingGetsAnOddSerialOrAnEmptyOneAsOneArgument)
+TEST_F(Launch, SiblingGetsAnOddSerialOrAnEmptyOneAsOneArgument)
 {
     Module->SetApplicationFolder(QFileInfo(FakeProgram(QStringLiteral("bin/Skiffway"))).path());
     Device = QStringLiteral("my \"dev\" 1");

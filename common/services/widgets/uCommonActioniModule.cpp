@@ -1,7 +1,13 @@
 #include "uCommonActioniModule.h"
 
-#include "TargetDeviceComboBoxHelper.h"
-#include "uCommonUtils.h"
+#include "uBatchFile.h"
+#include "uConsole.h"
+#include "uFiles.h"
+#include "uShellOpen.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uTaskRunner.h"
+#include "uUserFolders.h"
 #include "uIniManager.h"
 #include "uResetADB.h"
 
@@ -20,10 +26,8 @@
 #include <QProcess>
 
 #include <array>
-#include <future>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -54,12 +58,6 @@ constexpr std::array<TActionMember, 17> Members{
     &TCommonActioniModule::ActionHelpVersion,
     &TCommonActioniModule::ActionHelpShowHelp,
 };
-
-bool IsExistingFile(const QString &APath)
-{
-    const QFileInfo Info(APath);
-    return !APath.isEmpty() && Info.exists() && Info.isFile();
-}
 
 // The owner's status bar area; made at the bottom of its central layout when missing.
 QWidget *StatusBarArea(QWidget *AOwner)
@@ -218,7 +216,7 @@ void TCommonActioniModule::ActionToolsLaunchShellExecute()
         return;
     const TCommandProgramArgs Command = MakeShellCommand(ADBPath, CurrentDevice());
     if (!Command.IsEmpty())
-        StartInNewConsoleArgs(ShellTitle, Command.ProgramPath, Command.Args);
+        StartInNewConsole(ShellTitle, Command.ProgramPath, Command.Args);
 }
 
 void TCommonActioniModule::SiblingExecute(const QString &AExecutableName)
@@ -264,21 +262,18 @@ void TCommonActioniModule::ActionHelpShowHelpExecute()
 void TCommonActioniModule::DoProcWithStatusBar(const QString &Msg, std::function<void()> AProc)
 {
     QPointer<QWidget> Bar = OnAddStatusBar ? OnAddStatusBar(Msg) : nullptr;
-    // The bar is removed through a gate on the module: once the module is gone (program
-    // end) the removal is dropped; the bar's QPointer is read on the main thread only.
-    std::shared_ptr<TMainThreadGate> Gate = Bar ? TMainThreadGate::Create(this) : nullptr;
-    const bool Started = StartThread([Proc = std::move(AProc), Gate, Bar] {
-        try {
+    try {
+        // One runner per call: background actions never supersede one another. The end
+        // step runs also when the work threw (background tools report nothing); once the
+        // module is gone at program end it is dropped with the window's bars.
+        TTaskRunner(this).Start([Proc = std::move(AProc)](const TTaskContext &) {
             if (Proc)
                 Proc();
-        } catch (...) {
-            // Background tools report nothing; the bar must go all the same.
-        }
-        if (Gate)
-            Gate->Run([Bar] { RemoveStatusBar(Bar); });
-    });
-    if (!Started)
+        },
+                                [Bar](const TTaskEnd &) { RemoveStatusBar(Bar); });
+    } catch (const std::system_error &) {
         RemoveStatusBar(Bar);
+    }
 }
 
 void TCommonActioniModule::DoADBCommandWithStatusBar(const QStringList &AArgs, const QString &Msg)
@@ -298,58 +293,8 @@ void TCommonActioniModule::StartMonitorBatchFile(const QString &APath, const QSt
         return;
     const std::chrono::milliseconds Timeout = FBatchWaitTimeout;
     DoProcWithStatusBar(MonitorStatusText(ACaption), [APath, ADBPath, Timeout] {
-        StartBatchFileRelativeWaiting(APath, ADBPath, Timeout);
+        StartBatchFileRelative(APath, ADBPath, static_cast<int>(Timeout.count()));
     });
-}
-
-bool TCommonActioniModule::StartThread(std::function<void()> AWork)
-{
-    try {
-        std::thread(std::move(AWork)).detach();
-    } catch (const std::system_error &) {
-        return false;
-    }
-    return true;
-}
-
-void TCommonActioniModule::StartBatchFileRelativeWaiting(const QString &ARelativePath, const QString &AReferenceFile,
-                                                         std::chrono::milliseconds ATimeout)
-{
-    // StartBatchFileRelative waits a fixed 10 s; it runs on a helper thread here so that a
-    // shorter time-out ends the wait (the helper finishes on its own).
-    auto Done = std::make_shared<std::promise<void>>();
-    std::future<void> Finished = Done->get_future();
-    if (!StartThread([ARelativePath, AReferenceFile, Done] {
-            StartBatchFileRelative(ARelativePath, AReferenceFile);
-            Done->set_value();
-        })) {
-        StartBatchFileRelative(ARelativePath, AReferenceFile);
-        return;
-    }
-    Finished.wait_for(ATimeout);
-}
-
-void TCommonActioniModule::StartInNewConsoleArgs(const QString &ATitle, const QString &AProgram,
-                                                 const QStringList &AArgs)
-{
-#ifdef Q_OS_WIN
-    (void)ATitle;
-    QStringList Parts{QuoteText(AProgram)};
-    for (const QString &A : AArgs)
-        Parts << ArgumentText(A);
-    StartInNewConsole(Parts.join(QLatin1Char(' ')));
-#else
-    const QString Terminal = FindTerminalEmulator();
-    if (Terminal.isEmpty())
-        return;
-    QProcess Process;
-    Process.setProgram(Terminal);
-    Process.setArguments(TerminalCommand(Terminal, ATitle, QStringList{AProgram} + AArgs));
-    Process.setStandardInputFile(QProcess::nullDevice());
-    Process.setStandardOutputFile(QProcess::nullDevice());
-    Process.setStandardErrorFile(QProcess::nullDevice());
-    Process.startDetached();
-#endif
 }
 
 void TCommonActioniModule::FillToolsMenu(QMenu *AMenu)

@@ -115,12 +115,6 @@ private:
     void ActionHelpShowHelpExecute();
     QString CurrentDevice() const;
 
-    // The one place where the module starts a thread.
-    static bool StartThread(std::function<void()> AWork);
-    // Until the platform layer takes a wait time-out and an argument list for consoles.
-    static void StartBatchFileRelativeWaiting(const QString &ARelativePath, const QString &AReferenceFile,
-                                              std::chrono::milliseconds ATimeout);
-    static void StartInNewConsoleArgs(const QString &ATitle, const QString &AProgram, const QStringList &AArgs);
 
     std::vector<QAction *> FActions;
     TApplicationType FApplicationType = TApplicationType::Quillon;
