@@ -7,6 +7,8 @@
 #include "uStyleUtils.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -160,6 +162,29 @@ TEST(DarkTheme, GivesLightTextOnDarkFields)
     ASSERT_TRUE(ApplyStyleByName(&Form, QStringLiteral("Dark")));
     ASSERT_TRUE(ApplyStyleByName(&Form, QStringLiteral("Default")));
     EXPECT_EQ(GetStyledTextColor(Label), QLabel().palette().color(QPalette::WindowText).rgba());
+}
+
+// The sheets draw check marks from SVG images: without Qt's SVG image support a checked box
+// would look unchecked.
+TEST(ThemeMarks, ACheckedBoxShowsItsMarkOnADarkField)
+{
+    for (const char *Mark : {"check", "partial", "radio", "arrow_down", "arrow_down_d"})
+        EXPECT_FALSE(QImage(QStringLiteral(":/icons/marks/%1.svg").arg(QLatin1StringView(Mark))).isNull()) << Mark;
+    const auto LightPixels = [](QCheckBox &ABox) {
+        const QImage Image = ABox.grab().toImage();
+        int Count = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < 16 && x < Image.width(); ++x)
+                Count += qGray(Image.pixel(x, y)) > 230 ? 1 : 0;
+        return Count;
+    };
+    QWidget Form;
+    auto *Checked = new QCheckBox(&Form);
+    auto *Unchecked = new QCheckBox(&Form);
+    Checked->setChecked(true);
+    ASSERT_TRUE(ApplyStyleByName(&Form, QStringLiteral("Dark")));
+    Form.show();
+    EXPECT_GT(LightPixels(*Checked), LightPixels(*Unchecked) + 5);
 }
 
 } // namespace
