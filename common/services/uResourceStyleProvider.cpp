@@ -174,6 +174,11 @@ QStringList QuillonToolIconNames()
             QStringLiteral("ic_find")};
 }
 
+QStringList SuiteToolIconNames()
+{
+    return QuillonToolIconNames() << QStringLiteral("ic_dropdown") << QStringLiteral("ic_ellipsis");
+}
+
 QString ToolIconResource(TApplicationType AApplicationType)
 {
     switch (AApplicationType) {

@@ -54,6 +54,9 @@ struct TThemeSource {
 [[nodiscard]] QString DarkIconName(const QString &AName);
 // Quillon's tool-button icons in the order of its image lists.
 [[nodiscard]] QStringList QuillonToolIconNames();
+// Every tool-button icon name (each with its "_d" twin): the seven above and the edits'
+// "ic_dropdown" and "ic_ellipsis" buttons.
+[[nodiscard]] QStringList SuiteToolIconNames();
 // The version window's icon of a tool; empty for Pellora, which has none.
 [[nodiscard]] QString ToolIconResource(TApplicationType AApplicationType);
 // A program's own icon by its executable name ("quillon2", "Skiffway", "Sweepwell").

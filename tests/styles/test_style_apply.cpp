@@ -242,7 +242,7 @@ TEST(StyleUtils, IconsAreSharpAtOneAndTwoTimesAndDarkTwinsAreLight)
                 }
         return std::pair{Darkest, Lightest};
     };
-    for (const QString &Name : QuillonToolIconNames()) {
+    for (const QString &Name : SuiteToolIconNames()) {
         EXPECT_LT(Ink(SuiteIcon(Name)).second, 100) << Name.toStdString();
         EXPECT_GT(Ink(SuiteIcon(DarkIconName(Name))).first, 180) << Name.toStdString();
     }

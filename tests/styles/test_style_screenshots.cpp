@@ -262,9 +262,9 @@ TEST(StyleScreenshots, EveryIcon)
     if (ShotDir().isEmpty())
         GTEST_SKIP() << "set STYLES_SCREENSHOT_DIR to write the pictures";
     ASSERT_TRUE(QDir().mkpath(ShotDir()));
-    const QStringList Names = QuillonToolIconNames();
+    const QStringList Names = SuiteToolIconNames();
     constexpr int Cell = 56;
-    QImage Sheet(Cell * 8, Cell * 3, QImage::Format_ARGB32);
+    QImage Sheet(Cell * 9, Cell * 3, QImage::Format_ARGB32);
     Sheet.fill(Qt::white);
     QPainter P(&Sheet);
     P.fillRect(QRect(0, Cell, Sheet.width(), Cell), QColor(0x1e, 0x1e, 0x1e));
