@@ -11,6 +11,14 @@ namespace {
 
 constexpr const char *StyleIndexProperty = "suiteStyleIndex";
 
+// Without it, polishing a widget under a sheet drops the palette its window gave it, and every
+// label and grid would fall back to the platform's colours. Set once for the whole program, so
+// that sheets behave the same before and after the first style is applied.
+void PropagateSheetPalettes()
+{
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+}
+
 QPointer<TCommonStyleModule> &TheModule()
 {
     static QPointer<TCommonStyleModule> Module;
@@ -45,6 +53,7 @@ QPalette BuildPalette(const std::vector<TPaletteEntry> &AEntries)
 TCommonStyleModule::TCommonStyleModule(QObject *AOwner) : QObject(AOwner)
 {
     setObjectName(QStringLiteral("CommonStyleModule"));
+    PropagateSheetPalettes();
     for (int i = 0; i < StyleCount; ++i) {
         const std::optional<TThemeSource> Source = LoadThemeSource(i);
         if (!Source)
@@ -99,9 +108,7 @@ bool WearStyleIndex(QWidget *AForm, int AStyleIndex)
     if (AForm == nullptr || !IsValidStyleIndex(AStyleIndex))
         return false;
     const TStyleBook *Book = CommonStyleModule()->GetStyleBook(AStyleIndex);
-    // Without it, polishing a widget under a sheet drops the palette its window gave it, and
-    // every label and grid would fall back to the platform's colours.
-    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    PropagateSheetPalettes();
     // Menus, message boxes and dialogs parented to the form are windows of their own; they
     // take its palette only with window propagation.
     AForm->setAttribute(Qt::WA_WindowPropagation);

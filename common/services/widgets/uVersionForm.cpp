@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -128,7 +129,9 @@ QWidget *ApplicationMainWindow()
 
 void ShowVersionWindow(TApplicationType AApplicationType)
 {
-    TfrmVersion Window(ApplicationMainWindow());
-    Window.SetGlyphImageIndex(static_cast<int>(AApplicationType));
-    Window.exec();
+    // Guarded: should the main window go while the dialog runs, it takes the dialog with it.
+    const QPointer<TfrmVersion> Window = new TfrmVersion(ApplicationMainWindow());
+    Window->SetGlyphImageIndex(static_cast<int>(AApplicationType));
+    Window->exec();
+    delete Window.data();
 }
