@@ -248,6 +248,17 @@ TEST(StyleUtils, IconsAreSharpAtOneAndTwoTimesAndDarkTwinsAreLight)
     }
 }
 
+TEST(StyleUtils, EveryProgramHasItsOwnIconAtWindowSizes)
+{
+    for (const char *Program : {"quillon2", "Skiffway", "Sweepwell"}) {
+        const QIcon Icon = SuiteAppIcon(QLatin1StringView(Program));
+        ASSERT_FALSE(Icon.isNull()) << Program;
+        for (const int Size : {16, 32, 64, 128})
+            EXPECT_EQ(Icon.pixmap(QSize(Size, Size), 1.0).size(), QSize(Size, Size)) << Program << " " << Size;
+    }
+    EXPECT_TRUE(SuiteAppIcon(QStringLiteral("Pellora")).isNull());
+}
+
 TEST(StyleUtils, StyledTextColorIsBlackWithoutALabel)
 {
     EXPECT_EQ(GetStyledTextColor(nullptr), 0xFF000000u);

@@ -12,6 +12,8 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr const char *ImageIndexProperty = "ImageIndex";
@@ -87,7 +89,9 @@ void SetRectanglesFill(const QList<QWidget *> &ARectangles, quint32 AColor)
             Rectangle->setStyleSheet(Sheet);
 }
 
-QIcon SvgIcon(const QString &AResource, int ALogicalSize)
+namespace {
+
+QIcon RenderedIcon(const QString &AResource, std::initializer_list<int> ALogicalSizes)
 {
     InitSuiteResources();
     if (AResource.isEmpty() || !QFile::exists(AResource))
@@ -96,11 +100,24 @@ QIcon SvgIcon(const QString &AResource, int ALogicalSize)
     if (!Renderer.isValid())
         return {};
     QIcon Icon;
-    for (const double Scale : {1.0, 2.0}) {
-        Icon.addPixmap(Render(Renderer, ALogicalSize, Scale, 1.0), QIcon::Normal);
-        Icon.addPixmap(Render(Renderer, ALogicalSize, Scale, DisabledOpacity), QIcon::Disabled);
-    }
+    for (const int Size : ALogicalSizes)
+        for (const double Scale : {1.0, 2.0}) {
+            Icon.addPixmap(Render(Renderer, Size, Scale, 1.0), QIcon::Normal);
+            Icon.addPixmap(Render(Renderer, Size, Scale, DisabledOpacity), QIcon::Disabled);
+        }
     return Icon;
+}
+
+} // namespace
+
+QIcon SvgIcon(const QString &AResource, int ALogicalSize)
+{
+    return RenderedIcon(AResource, {ALogicalSize});
+}
+
+QIcon SuiteAppIcon(const QString &AProgramName)
+{
+    return RenderedIcon(AppIconResource(AProgramName), {16, 24, 32, 48, 64, 128});
 }
 
 QIcon SuiteIcon(const QString &AName, int ALogicalSize)

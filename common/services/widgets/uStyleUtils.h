@@ -33,5 +33,8 @@ void SetRectanglesFill(const QList<QWidget *> &ARectangles, quint32 AColor);
 [[nodiscard]] QIcon SuiteIcon(const QString &AName, int ALogicalSize = 20);
 // An icon from any embedded SVG resource path (":/icons/app/quillon2.svg").
 [[nodiscard]] QIcon SvgIcon(const QString &AResource, int ALogicalSize);
+// A program's own icon ("quillon2", "Skiffway", "Sweepwell") at the sizes window managers
+// ask for, for QApplication::setWindowIcon.
+[[nodiscard]] QIcon SuiteAppIcon(const QString &AProgramName);
 // An image list of the named icons, or of their light-on-dark twins when ADark.
 [[nodiscard]] TImageList SuiteImageList(const QStringList &ANames, bool ADark, int ALogicalSize = 20);
