@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-svg-dev
   libpcre2-dev
   libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
