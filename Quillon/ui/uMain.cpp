@@ -807,7 +807,7 @@ void TfrmMain::ShowCurrentLine()
         return;
     }
     FLogCommands->SetFindPos(Row.Value);
-    C.memoBody->setPlainText(DetailMemoText(C.GridLog->GetLogLineByRow(Row)));
+    C.memoBody->setPlainText(C.GridLog->CurrentDetailText());
 }
 
 void TfrmMain::edtHighlightTextChange()

@@ -37,9 +37,9 @@ std::optional<QString> MissingDisplayMessage(const QString &AProgram, const QByt
         if (PlatformReachable(Platform, ADisplay, AWaylandDisplay))
             return std::nullopt;
     return QStringLiteral("%1: a graphical session is needed, but no display was found "
-                          "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                          "(DISPLAY or WAYLAND_DISPLAY is not set for the platform \"%2\").\n"
                           "Start it from a desktop session, or over SSH with X forwarding (ssh -X).")
-        .arg(AProgram);
+        .arg(AProgram, APlatform.isEmpty() ? QStringLiteral("xcb or wayland") : QString::fromLocal8Bit(APlatform));
 #else
     Q_UNUSED(AProgram);
     Q_UNUSED(APlatform);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,8 @@ TDropDownEdit::TDropDownEdit(QWidget *AParent, const QString &ABaseName)
     : QLineEdit(AParent), FSameText([](const QString &A, const QString &B) { return A == B; })
 {
     setClearButtonEnabled(true);
+    // A picked entry goes in whole, however long (the default stops at 32767 characters).
+    setMaxLength(std::numeric_limits<int>::max());
     FButton = addAction(TIconSet::DropDownArrow(false), QLineEdit::TrailingPosition);
     FButton->setObjectName(QStringLiteral("DropDownEditButton") + ABaseName);
     FPopup = new QFrame(this, Qt::Popup);
