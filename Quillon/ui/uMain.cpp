@@ -93,7 +93,7 @@ TfrmMain::~TfrmMain()
     FormDestroy();
 }
 
-void TfrmMain::BuildMenus()
+void TfrmMain::BuildActions()
 {
     C.ActionFileExit = MakeAction(this, "ActionFileExit", QStringLiteral("e&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));
     C.ActionFileLoad = MakeAction(this, "ActionFileLoad", QStringLiteral("Load log (&L)..."), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -123,7 +123,11 @@ void TfrmMain::BuildMenus()
     C.ActionLogGriidColumnLevel = MakeAction(this, "ActionLogGriidColumnLevel", QStringLiteral("Level"), {}, true);
     C.ActionLogGriidColumnAppName = MakeAction(this, "ActionLogGriidColumnAppName", QStringLiteral("AppName"), {}, true);
     C.ActionLogGriidColumnBody = MakeAction(this, "ActionLogGriidColumnBody", QStringLiteral("Body"), {}, true);
+}
 
+void TfrmMain::BuildMenus()
+{
+    BuildActions();
     C.menuFile = Named(menuBar()->addMenu(QStringLiteral("File (&F)")), "menuFile");
     C.menuFile->addAction(C.ActionFileLoad);
     C.menuFile->addAction(C.ActionFileSave);
@@ -237,34 +241,10 @@ void TfrmMain::BuildControls()
     FDisplayLogLineList = std::make_unique<TDisplayLogLineList>(FLogFilter.get());
     FFilterBar = new TFilterBar(C.LayoutOpeBase, *FLogFilter, *FDisplayLogLineList, C.ActionFilterPackageName,
                                 C.ActionFilterBody);
-    const TFilterBarControls& Bar = FFilterBar->Controls();
-    C.grpbxFilter = Bar.grpbxFilter;
-    C.chbxVerbose = Bar.chbxVerbose;
-    C.chbxDebug = Bar.chbxDebug;
-    C.chbxInfo = Bar.chbxInfo;
-    C.chbxWarn = Bar.chbxWarn;
-    C.chbxError = Bar.chbxError;
-    C.chbxFatal = Bar.chbxFatal;
-    C.ldVerbose = Bar.ldVerbose;
-    C.ldDebug = Bar.ldDebug;
-    C.ldInfo = Bar.ldInfo;
-    C.ldWarn = Bar.ldWarn;
-    C.ldError = Bar.ldError;
-    C.ldFatal = Bar.ldFatal;
-    C.lblHighlightText = Bar.lblHighlightText;
-    C.edtHighlightText = Bar.edtHighlightText;
-    C.lblPid = Bar.lblPid;
-    C.edtPID = Bar.edtPID;
-    C.lblTID = Bar.lblTID;
-    C.edtTID = Bar.edtTID;
-    C.lblFilter = Bar.lblFilter;
-    C.cmbbxAppName = Bar.cmbbxAppName;
-    C.DropDownEditButtonAppName = Bar.cmbbxAppName->DropDownButton();
-    C.PopupAppName = Bar.cmbbxAppName->Popup();
-    C.ListBoxAppName = Bar.cmbbxAppName->List();
-    C.btnFilter = Bar.btnFilter;
-    C.btnFilterClear = Bar.btnFilterClear;
-    C.popupMenuFilter = Bar.popupMenuFilter;
+    static_cast<TFilterBarControls&>(C) = FFilterBar->Controls();
+    C.DropDownEditButtonAppName = C.cmbbxAppName->DropDownButton();
+    C.PopupAppName = C.cmbbxAppName->Popup();
+    C.ListBoxAppName = C.cmbbxAppName->List();
     OpeLayout->addWidget(C.grpbxFilter);
     connect(C.edtHighlightText, &QLineEdit::textChanged, this, &TfrmMain::edtHighlightTextChange);
 
@@ -361,9 +341,7 @@ void TfrmMain::FormCreate()
     FLimitSize->SetMinWidth(MinWidth);
 
     BuildGrid();
-    FSession = new TLogcatSession(*this, *this, *FDisplayLogLineList, *C.GridLog);
-    FFilterBar->SetCurrentRecord([this] { return FDisplayLogLineList->GetIndexByRowIndex(C.GridLog->CurrentRow()); });
-    FFilterBar->SetOnCleared([this](RecordIndex ANoted) { FSession->KeepRecordInView(ANoted); });
+    CreateSession();
     ConnectLogCommands();
 
     C.GridLog->SetEnableAutoScroll(Ini.EnableAutoScroll());
@@ -390,7 +368,11 @@ void TfrmMain::FormCreate()
     ResetCaption();
 
     StartGetDevice();
+    StartPeriodicWork();
+}
 
+void TfrmMain::StartPeriodicWork()
+{
     ApplicationIdle()->AddEvent(TIdleEvent(this, &TfrmMain::IdleUpdateDisplayLogEvent));
     FIdleRegistered = true;
 
@@ -399,6 +381,13 @@ void TfrmMain::FormCreate()
     connect(FActionUpdateTimer, &QTimer::timeout, this, &TfrmMain::UpdateActions);
     FActionUpdateTimer->start();
     UpdateActions();
+}
+
+void TfrmMain::CreateSession()
+{
+    FSession = new TLogcatSession(*this, *this, *FDisplayLogLineList, *C.GridLog);
+    FFilterBar->SetCurrentRecord([this] { return FDisplayLogLineList->GetIndexByRowIndex(C.GridLog->CurrentRow()); });
+    FFilterBar->SetOnCleared([this](RecordIndex ANoted) { FSession->KeepRecordInView(ANoted); });
 }
 
 void TfrmMain::BuildGrid()

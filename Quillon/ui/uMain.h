@@ -2,6 +2,7 @@
 
 #include "uADBDevice.h"
 #include "uDisplayLogLineList.h"
+#include "uFilterBar.h"
 #include "uLogIndex.h"
 #include "uReadADB.h"
 
@@ -36,8 +37,8 @@ class TLogGrid;
 class TMemo;
 
 // The controls, menus and actions of the main window, named as in the form (also their
-// object names); the window's parts own them.
-struct TMainControls {
+// object names), the filter bar's among them; the window's parts own them.
+struct TMainControls : TFilterBarControls {
     QWidget* LayoutOpeBase = nullptr;
     QLabel* lblDevices = nullptr;
     QComboBox* cmbbxMachines = nullptr;
@@ -46,33 +47,9 @@ struct TMainControls {
     QPushButton* btnLogcat = nullptr;
     QPushButton* btnLogClear = nullptr;
     QPushButton* btnExit = nullptr;
-    QGroupBox* grpbxFilter = nullptr;
-    QCheckBox* chbxVerbose = nullptr;
-    QCheckBox* chbxDebug = nullptr;
-    QCheckBox* chbxInfo = nullptr;
-    QCheckBox* chbxWarn = nullptr;
-    QCheckBox* chbxError = nullptr;
-    QCheckBox* chbxFatal = nullptr;
-    QFrame* ldVerbose = nullptr;
-    QFrame* ldDebug = nullptr;
-    QFrame* ldInfo = nullptr;
-    QFrame* ldWarn = nullptr;
-    QFrame* ldError = nullptr;
-    QFrame* ldFatal = nullptr;
-    QLabel* lblHighlightText = nullptr;
-    QLineEdit* edtHighlightText = nullptr;
-    QLabel* lblPid = nullptr;
-    QLineEdit* edtPID = nullptr;
-    QLabel* lblTID = nullptr;
-    QLineEdit* edtTID = nullptr;
-    QLabel* lblFilter = nullptr;
-    TDropDownEdit* cmbbxAppName = nullptr;
     QAction* DropDownEditButtonAppName = nullptr;
-    QPushButton* btnFilter = nullptr;
-    QPushButton* btnFilterClear = nullptr;
     QFrame* PopupAppName = nullptr;
     QListWidget* ListBoxAppName = nullptr;
-    QMenu* popupMenuFilter = nullptr;
     QStackedWidget* LayoutDetail = nullptr;
     TMemo* memoBody = nullptr;
     QWidget* pnlVersion = nullptr;
@@ -206,6 +183,7 @@ public:
     void FinishDisplayLog();
 
 private:
+    void BuildActions();
     void BuildMenus();
     void BuildPopupMenus();
     void ConnectActions();
@@ -213,6 +191,8 @@ private:
     void BuildDeviceRow(QWidget* AParent);
     void BuildDetail(QWidget* AParent);
     void BuildGrid();
+    void CreateSession();
+    void StartPeriodicWork();
     void ConnectLogCommands();
     void RestoreSettings();
     void SetShortcuts();

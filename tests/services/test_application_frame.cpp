@@ -2,11 +2,18 @@
 // status-bar area, the drop-down edit with its history, the icon pick and the style hook.
 #include "uApplicationFrame.h"
 #include "uApplicationShell.h"
+#include "uDeviceRow.h"
 #include "uDropDownEdit.h"
 #include "uIniManager.h"
 #include "uStatusBarArea.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -169,6 +176,56 @@ TEST(DropDownEdit, TheSameTextRuleChoosesTheSelectedEntry)
     Edit.ShowDropDown();
     EXPECT_EQ(Edit.List()->currentRow(), 1);
     Edit.Popup()->hide();
+}
+
+} // namespace
+
+namespace {
+
+// What a second program's window writes to stand in the same frame as Quillon's: the
+// central layout with the status-bar area, the device row with its reload and status bar,
+// the adb check at the first show, "Set ADB path" and the Preference entries, the icons.
+class TfrmSecond : public QMainWindow {
+public:
+    TfrmSecond() : FFrame(new TApplicationFrame(*this))
+    {
+        QVBoxLayout& Content = FFrame->BuildCentral();
+        auto* Row = new QHBoxLayout;
+        FFrame->CreateDeviceRow(centralWidget(), QStringLiteral("Target Device (&D)"), "LabelTargetDevice",
+                                "ComboBoxTargetDevice").AddTo(*Row);
+        Content.addLayout(Row);
+        Content.addStretch(1);
+        TPreferenceMenu Pref = FFrame->BuildPreferenceMenu(*menuBar(), QStringLiteral("Re-detect Devices(&R)"));
+        Pref.Menu->addMenu(Pref.Style);
+        FFrame->DeviceRow().StartGetDevice();
+    }
+    TApplicationFrame* FFrame;
+};
+
+TEST(ApplicationFrame, ASecondProgramsWindowReachesTheFrameInAFewLines)
+{
+    QTemporaryDir Dir;
+    TIniManagerScope Settings(Dir.path(), QSize(1280, 1024));
+    // A stand-in "adb" that lists nothing: the row shows its status bar, then empties.
+    Settings.Manager().SetADBPath(QStringLiteral("/bin/true"));
+    TfrmSecond Window;
+    EXPECT_NE(Window.findChild<QComboBox*>(QStringLiteral("ComboBoxTargetDevice")), nullptr);
+    EXPECT_NE(Window.findChild<QWidget*>(QStringLiteral("btnReload")), nullptr);
+    EXPECT_NE(Window.findChild<QWidget*>(QStringLiteral("AniIndicatorReload")), nullptr);
+    EXPECT_NE(Window.findChild<QAction*>(QStringLiteral("ActionPreferenceRefresh")), nullptr);
+    EXPECT_NE(Window.findChild<QAction*>(QStringLiteral("menuPrefAdb")), nullptr);
+    EXPECT_NE(Window.findChild<QMenu*>(QStringLiteral("menuPrefStyle")), nullptr);
+    EXPECT_NE(TStatusBarArea::Find(&Window), nullptr);
+    auto Bar = [&] { return Window.findChild<QLabel*>(QStringLiteral("StatusBarLabel")); };
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_EQ(Bar()->text(), QStringLiteral("detecting all attached device instances."));
+    QElapsedTimer Timer;
+    Timer.start();
+    while (Bar() != nullptr && Timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_TRUE(Window.FFrame->DeviceRow().Reload->isEnabled());
+    EXPECT_TRUE(Window.FFrame->DeviceRow().CurrentDeviceId().isEmpty());
 }
 
 } // namespace
