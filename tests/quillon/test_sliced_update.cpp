@@ -278,11 +278,11 @@ TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
         ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Dialog; }));
         W.UpdateActions();
 
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3);
         EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 10);
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3);
         EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 11);
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3, Qt::ShiftModifier);
         EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 10);
         EXPECT_EQ(QApplication::activeWindow(), Dialog) << "the dialog keeps the focus";
         Dialog->close();
