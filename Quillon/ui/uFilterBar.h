@@ -1,12 +1,13 @@
 #pragma once
 
+// A Qt header first: moc cannot parse <compare> (from uLogIndex.h) before one.
 #include <QObject>
-
-#include "uLogIndex.h"
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+#include "uLogIndex.h"
 
 class QAction;
 class QCheckBox;

@@ -3,6 +3,7 @@
 #include "uADBDevice.h"
 #include "uDisplayLogLineList.h"
 #include "uFilterBar.h"
+#include "uLogcatSession.h"
 #include "uLogIndex.h"
 #include "uReadADB.h"
 
@@ -118,7 +119,7 @@ class TfrmMain : public QMainWindow, public IFormMain
     Q_OBJECT
 public:
     // The reader's tag of the logcat session; reports with other tags are ignored.
-    static constexpr int LogcatTag = 1;
+    static constexpr int LogcatTag = TLogcatSession::LogcatTag;
     static constexpr int MinWidth = 760;
     static constexpr int MinHeight = 300;
 
