@@ -90,3 +90,13 @@ QString AsciiUpperCased(QStringView AText)
         out[i] = AsciiUpper(static_cast<char16_t>(AText[i].unicode()));
     return result;
 }
+
+bool SameTextAscii(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (AsciiUpper(static_cast<char16_t>(A[i].unicode())) != AsciiUpper(static_cast<char16_t>(B[i].unicode())))
+            return false;
+    return true;
+}

@@ -37,3 +37,5 @@ private:
 [[nodiscard]] constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 [[nodiscard]] constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 [[nodiscard]] QString AsciiUpperCased(QStringView AText);
+// Equal texts with the case of the ASCII letters ignored (other letters compare exactly).
+[[nodiscard]] bool SameTextAscii(QStringView A, QStringView B);

@@ -29,3 +29,26 @@ QString JoinRowsText(const TDisplayLogLineList& AList, const std::vector<int>& A
     return text;
 }
 
+
+namespace {
+
+constexpr std::size_t MemoBodyLimit = 64 * 1024;
+
+QString MemoBodyText(std::string_view ABody)
+{
+    if (ABody.size() <= MemoBodyLimit)
+        return TLogLine::Utf8ToQString(ABody);
+    std::size_t Cut = MemoBodyLimit;
+    // Never cut inside a UTF-8 sequence.
+    while (Cut > 0 && (static_cast<unsigned char>(ABody[Cut]) & 0xC0) == 0x80)
+        --Cut;
+    return TLogLine::Utf8ToQString(ABody.substr(0, Cut))
+        + QStringLiteral(" \u2026 (%1 more bytes)").arg(ABody.size() - Cut);
+}
+
+} // namespace
+
+QString DetailMemoText(const TLogLine& ALine)
+{
+    return ALine.App() + QStringLiteral("\r\n") + MemoBodyText(ALine.FieldView(TLogField::Body));
+}

@@ -34,36 +34,36 @@ TFindDialog::TFindDialog(QWidget* AOwner)
     setModal(false);
     setWindowTitle(kCaption);
 
-    LabelFindText = new QLabel(kFindWhat, this);
-    EditFindText = new QLineEdit(this);
-    LabelFindText->setBuddy(EditFindText);
-    LabelDirection = new QLabel(kDirection, this);
-    RadioButtonDirectionUp = new QRadioButton(kUp, this);
-    RadioButtonDirectionDown = new QRadioButton(kDown, this);
-    CheckBoxMatchCase = new QCheckBox(kMatchCase, this);
-    CheckBoxSelectLine = new QCheckBox(kSelectLine, this);
-    btnOk = new QPushButton(kFindNext, this);
-    btnCancel = new QPushButton(kCancel, this);
-    btnOk->setDefault(true);
-    btnCancel->setAutoDefault(false);
+    C.LabelFindText = new QLabel(kFindWhat, this);
+    C.EditFindText = new QLineEdit(this);
+    C.LabelFindText->setBuddy(C.EditFindText);
+    C.LabelDirection = new QLabel(kDirection, this);
+    C.RadioButtonDirectionUp = new QRadioButton(kUp, this);
+    C.RadioButtonDirectionDown = new QRadioButton(kDown, this);
+    C.CheckBoxMatchCase = new QCheckBox(kMatchCase, this);
+    C.CheckBoxSelectLine = new QCheckBox(kSelectLine, this);
+    C.btnOk = new QPushButton(kFindNext, this);
+    C.btnCancel = new QPushButton(kCancel, this);
+    C.btnOk->setDefault(true);
+    C.btnCancel->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(LabelFindText, 0, 0);
-    layout->addWidget(EditFindText, 0, 1, 1, 2);
-    layout->addWidget(btnOk, 0, 3);
+    layout->addWidget(C.LabelFindText, 0, 0);
+    layout->addWidget(C.EditFindText, 0, 1, 1, 2);
+    layout->addWidget(C.btnOk, 0, 3);
     auto* direction = new QHBoxLayout;
-    direction->addWidget(LabelDirection);
-    direction->addWidget(RadioButtonDirectionUp);
-    direction->addWidget(RadioButtonDirectionDown);
+    direction->addWidget(C.LabelDirection);
+    direction->addWidget(C.RadioButtonDirectionUp);
+    direction->addWidget(C.RadioButtonDirectionDown);
     direction->addStretch();
     layout->addLayout(direction, 1, 1, 1, 2);
-    layout->addWidget(btnCancel, 1, 3);
-    layout->addWidget(CheckBoxMatchCase, 2, 1, 1, 2);
-    layout->addWidget(CheckBoxSelectLine, 3, 1, 1, 3);
+    layout->addWidget(C.btnCancel, 1, 3);
+    layout->addWidget(C.CheckBoxMatchCase, 2, 1, 1, 2);
+    layout->addWidget(C.CheckBoxSelectLine, 3, 1, 1, 3);
     layout->setColumnStretch(1, 1);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(C.btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(C.btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     // Esc and the window manager's close both end in close(), which deletes the dialog.
     connect(this, &QDialog::rejected, this, [this] { close(); });
 }
@@ -81,12 +81,12 @@ TFindDialog* TFindDialog::Instance()
 
 QString TFindDialog::FindText() const
 {
-    return EditFindText->text();
+    return C.EditFindText->text();
 }
 
 void TFindDialog::SetFindText(const QString& AText)
 {
-    EditFindText->setText(AText);
+    C.EditFindText->setText(AText);
 }
 
 void TFindDialog::showEvent(QShowEvent* AEvent)
@@ -99,23 +99,23 @@ void TFindDialog::showEvent(QShowEvent* AEvent)
 void TFindDialog::FormShow()
 {
     const bool down = FOptions.testFlag(TFindOption::frDown);
-    RadioButtonDirectionDown->setChecked(down);
-    RadioButtonDirectionUp->setChecked(!down);
-    CheckBoxMatchCase->setChecked(FOptions.testFlag(TFindOption::frMatchCase));
-    CheckBoxSelectLine->setChecked(FOptions.testFlag(TFindOption::frSelectLine));
+    C.RadioButtonDirectionDown->setChecked(down);
+    C.RadioButtonDirectionUp->setChecked(!down);
+    C.CheckBoxMatchCase->setChecked(FOptions.testFlag(TFindOption::frMatchCase));
+    C.CheckBoxSelectLine->setChecked(FOptions.testFlag(TFindOption::frSelectLine));
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());
     }
-    EditFindText->setFocus();
+    C.EditFindText->setFocus();
 }
 
 void TFindDialog::btnOkClick()
 {
     TFindOptions options;
-    options.setFlag(TFindOption::frDown, RadioButtonDirectionDown->isChecked());
-    options.setFlag(TFindOption::frMatchCase, CheckBoxMatchCase->isChecked());
-    options.setFlag(TFindOption::frSelectLine, CheckBoxSelectLine->isChecked());
+    options.setFlag(TFindOption::frDown, C.RadioButtonDirectionDown->isChecked());
+    options.setFlag(TFindOption::frMatchCase, C.CheckBoxMatchCase->isChecked());
+    options.setFlag(TFindOption::frSelectLine, C.CheckBoxSelectLine->isChecked());
     FOptions = options;
     if (FOnFind)
         FOnFind(*this);

@@ -16,6 +16,20 @@ enum class TFindOption { frDown = 0x1, frMatchCase = 0x2, frSelectLine = 0x4 };
 Q_DECLARE_FLAGS(TFindOptions, TFindOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFindOptions)
 
+// The controls of the find window, named as in the form.
+struct TFindDialogControls
+{
+    QLabel* LabelFindText = nullptr;
+    QLineEdit* EditFindText = nullptr;
+    QLabel* LabelDirection = nullptr;
+    QRadioButton* RadioButtonDirectionUp = nullptr;
+    QRadioButton* RadioButtonDirectionDown = nullptr;
+    QCheckBox* CheckBoxMatchCase = nullptr;
+    QCheckBox* CheckBoxSelectLine = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
+
 // The modeless "Find" tool window. At most one exists at a time: it registers itself
 // when created and unregisters when it goes; it deletes itself when closed.
 class TFindDialog : public QDialog
@@ -37,16 +51,7 @@ public:
     void SetOptions(TFindOptions AOptions) { FOptions = AOptions; }
     void SetOnFind(TFindEvent AOnFind) { FOnFind = std::move(AOnFind); }
 
-    // The controls, named as in the form; exposed for tests.
-    QLabel* LabelFindText = nullptr;
-    QLineEdit* EditFindText = nullptr;
-    QLabel* LabelDirection = nullptr;
-    QRadioButton* RadioButtonDirectionUp = nullptr;
-    QRadioButton* RadioButtonDirectionDown = nullptr;
-    QCheckBox* CheckBoxMatchCase = nullptr;
-    QCheckBox* CheckBoxSelectLine = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
+    [[nodiscard]] const TFindDialogControls& Controls() const { return C; }
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
@@ -56,6 +61,7 @@ private:
     void btnOkClick();
     void btnCancelClick();
 
+    TFindDialogControls C;
     TFindOptions FOptions = TFindOption::frDown;
     TFindEvent FOnFind;
 };

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "uIniManager.h"
+
 #include <QColor>
 #include <QRgb>
 
 #include <string_view>
 
-// The colours of the six log levels, 32-bit ARGB as the settings keep them.
+// The colours of the six log levels, 32-bit ARGB as the settings keep them; the defaults
+// are the settings file's.
 struct TLevelColors
 {
-    QRgb InfoColor = 0xFF007F00;
-    QRgb WarnColor = 0xFFFF7F00;
-    QRgb ErrorColor = 0xFFFF0000;
-    QRgb FatalColor = 0xFFFF0000;
-    QRgb DebugColor = 0xFF00007F;
-    QRgb VerboseColor = 0xFF000000;
+    QRgb InfoColor = TIniManager::DefaultInfoColor;
+    QRgb WarnColor = TIniManager::DefaultWarnColor;
+    QRgb ErrorColor = TIniManager::DefaultErrorColor;
+    QRgb FatalColor = TIniManager::DefaultFatalColor;
+    QRgb DebugColor = TIniManager::DefaultDebugColor;
+    QRgb VerboseColor = TIniManager::DefaultVerboseColor;
     bool operator==(const TLevelColors&) const = default;
 };
 
@@ -38,6 +41,5 @@ inline constexpr double DarkBackgroundColorFactor = 1.5;
 // the way back from the current size to the size at creation, truncated toward zero.
 [[nodiscard]] int DefaultFontSizeDelta(float AGridDefaultFontSize, float ACurrentFontSize);
 
-class TIniManager;
 // The six level colours of the settings object.
 [[nodiscard]] TLevelColors LevelColorsFromSettings(const TIniManager& ASettings);

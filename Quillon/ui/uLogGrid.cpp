@@ -1,12 +1,12 @@
 #include "uLogGrid.h"
 
 #include "uDisplayLogLineList.h"
+#include "uLogRowText.h"
 #include "uUtf8Text.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <array>
@@ -64,7 +64,6 @@ TLogGrid::TLogGrid(QWidget* AOwner)
     FDefaultFontSize = size > 0 ? static_cast<float>(size) : kFallbackFontSize;
     FFontSize = FDefaultFontSize;
     connect(this, &TMultiRowSelectGrid::headerClicked, this, &TLogGrid::GridHeaderClick);
-    connect(this, &TMultiRowSelectGrid::currentRowChanged, this, &TLogGrid::ShowCurrentLine);
 }
 
 TLogGrid::~TLogGrid() = default;
@@ -140,18 +139,11 @@ QColor TLogGrid::RowLevelColor(RowIndex ARow) const
     return LevelColorOf(level, FLevelColors, TextColor(), IsDarkBackground(BackgroundColor()));
 }
 
-QString TLogGrid::CurrentLineText() const
+QString TLogGrid::CurrentDetailText() const
 {
     if (!CurrentRow().IsValid())
         return {};
-    const TLogLine line = GetLogLineByRow(CurrentRow());
-    return line.App() + u'\n' + line.Body();
-}
-
-void TLogGrid::SetDetailMemo(QPlainTextEdit* AMemo)
-{
-    FDetailMemo = AMemo;
-    ShowCurrentLine();
+    return DetailMemoText(GetLogLineByRow(CurrentRow()));
 }
 
 void TLogGrid::DisplayLogChanged()
@@ -237,10 +229,4 @@ void TLogGrid::GridHeaderClick()
 {
     if (FPopupTitleBar)
         FPopupTitleBar->popup(QCursor::pos());
-}
-
-void TLogGrid::ShowCurrentLine()
-{
-    if (FDetailMemo)
-        FDetailMemo->setPlainText(CurrentLineText());
 }

@@ -15,7 +15,6 @@
 
 #include <string_view>
 
-class QPlainTextEdit;
 class TDisplayLogLineList;
 
 // The log grid's columns, in grid order; a hidden column keeps its index.
@@ -75,9 +74,8 @@ public:
     [[nodiscard]] QColor RowLevelColor(RowIndex ARow) const;
 
     // The detail of the current record: App, line break, Body; empty without a current row.
-    [[nodiscard]] QString CurrentLineText() const;
-    // When set, the memo shows CurrentLineText after every change of the current row; not owned.
-    void SetDetailMemo(QPlainTextEdit* AMemo);
+    // The detail memo's text of the current row's record (DetailMemoText), empty without one.
+    [[nodiscard]] QString CurrentDetailText() const;
 
 public slots:
     // The display list's change notification: row count, current row, auto-scroll.
@@ -93,7 +91,6 @@ private:
     // The field shown in a cell, as UTF-8 straight from the display list.
     [[nodiscard]] std::string_view FieldView(int AColumn, RowIndex ARow) const;
     void GridHeaderClick();
-    void ShowCurrentLine();
 
     const TDisplayLogLineList* FDisplayLogLineList = nullptr;
     QPointer<QMenu> FPopupTitleBar;
@@ -103,6 +100,5 @@ private:
     float FDefaultFontSize = 12.0F;
     float FFontSize = 12.0F;
     TLevelColors FLevelColors;
-    QPointer<QPlainTextEdit> FDetailMemo;
     QColor FPaintRowColor;
 };

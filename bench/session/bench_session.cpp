@@ -12,6 +12,7 @@
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
 #include "uLogGrid.h"
+#include "uDropDownEdit.h"
 #include "uMain.h"
 
 #include <QAbstractEventDispatcher>
@@ -157,7 +158,7 @@ void BM_SessionEndToEnd(benchmark::State& State)
         TfrmMain W;
         W.resize(1000, 700);
         W.show();
-        if (!WaitUntil([&] { return W.cmbbxMachines->count() == 1 && W.btnReload->isEnabled(); }, 10000)) {
+        if (!WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); }, 10000)) {
             State.SkipWithError("no device");
             return;
         }
@@ -175,8 +176,8 @@ void BM_SessionEndToEnd(benchmark::State& State)
         Meter.Reset();
         QElapsedTimer Timer;
         Timer.start();
-        W.btnLogcat->click();
-        const bool Done = WaitUntil([&] { return W.GridLog->RowCount() >= Total; }, 120000);
+        W.Controls().btnLogcat->click();
+        const bool Done = WaitUntil([&] { return W.Controls().GridLog->RowCount() >= Total; }, 120000);
         Seconds = static_cast<double>(Timer.nsecsElapsed()) / 1e9;
         MaxBusy = Meter.MaxBusyMs();
         MaxIdleGap = Meter.MaxIdleGapMs();
@@ -185,7 +186,7 @@ void BM_SessionEndToEnd(benchmark::State& State)
             State.SkipWithError("not all lines arrived");
             return;
         }
-        W.btnLogcat->click();
+        W.Controls().btnLogcat->click();
     }
     State.counters["lines"] = Total;
     State.counters["lines_per_s"] = Total / Seconds;
@@ -204,7 +205,7 @@ struct THeldWindow {
         W = std::make_unique<TfrmMain>();
         W->resize(1000, 700);
         W->show();
-        WaitUntil([&] { return W->cmbbxMachines->count() == 1 && W->btnReload->isEnabled(); }, 10000);
+        WaitUntil([&] { return W->Controls().cmbbxMachines->count() == 1 && W->Controls().btnReload->isEnabled(); }, 10000);
         const int Count = 10'000'000;
         const int Batch = 100'000;
         QStringList Lines;
@@ -248,10 +249,10 @@ void BM_Held10M_Scroll(benchmark::State& State)
 {
     int Step = 0;
     MeasureOp(State, [&](TfrmMain& W) {
-        QScrollBar* Bar = W.GridLog->verticalScrollBar();
+        QScrollBar* Bar = W.Controls().GridLog->verticalScrollBar();
         const int Positions[] = {0, Bar->maximum() / 2, Bar->maximum(), Bar->maximum() / 3, 12345};
         Bar->setValue(Positions[Step++ % 5]);
-        W.GridLog->viewport()->repaint();
+        W.Controls().GridLog->viewport()->repaint();
     });
 }
 BENCHMARK(BM_Held10M_Scroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -260,8 +261,8 @@ void BM_Held10M_SelectAll(benchmark::State& State)
 {
     MeasureOp(State, [](TfrmMain& W) {
         W.UpdateActions();
-        W.ActionSelectAll->trigger();
-        W.GridLog->viewport()->repaint();
+        W.Controls().ActionSelectAll->trigger();
+        W.Controls().GridLog->viewport()->repaint();
     });
 }
 BENCHMARK(BM_Held10M_SelectAll)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -306,7 +307,7 @@ void MeasureRefilter(benchmark::State& State, Change AChange, Prepare APrepare =
 void ToggleVerbose(TfrmMain& W)
 {
     // Hides or shows a level; every record is tested again.
-    W.chbxVerbose->setChecked(!W.chbxVerbose->isChecked());
+    W.Controls().chbxVerbose->setChecked(!W.Controls().chbxVerbose->isChecked());
 }
 
 // Baseline: the same level change with all records tested in one update, as one idle pass
@@ -353,7 +354,7 @@ void BM_Held10M_TermFilter(benchmark::State& State)
 {
     int Step = 0;
     MeasureRefilter(State, [&](TfrmMain& W) {
-        W.cmbbxAppName->setText(Step++ % 2 == 0 ? QStringLiteral("payload +chromium +TestApp -number") : QString());
+        W.Controls().cmbbxAppName->setText(Step++ % 2 == 0 ? QStringLiteral("payload +chromium +TestApp -number") : QString());
         W.ApplyFilter();
     });
 }
@@ -365,10 +366,10 @@ void BM_Held10M_ClearFilter(benchmark::State& State)
     MeasureRefilter(
         State, [](TfrmMain& W) { W.ClearFilter(); },
         [](TfrmMain& W) {
-            W.edtPID->setText(QStringLiteral("1042"));
+            W.Controls().edtPID->setText(QStringLiteral("1042"));
             W.ApplyFilter();
             W.FinishDisplayLog();
-            W.GridLog->Select(RowIndex(W.GridLog->RowCount() / 2));
+            W.Controls().GridLog->Select(RowIndex(W.Controls().GridLog->RowCount() / 2));
         });
 }
 BENCHMARK(BM_Held10M_ClearFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);

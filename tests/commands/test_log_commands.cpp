@@ -96,10 +96,10 @@ protected:
         TFindDialog* dialog = TFindDialog::Instance();
         EXPECT_NE(dialog, nullptr);
         dialog->SetFindText(AText);
-        dialog->RadioButtonDirectionDown->setChecked(AOptions.testFlag(TFindOption::frDown));
-        dialog->RadioButtonDirectionUp->setChecked(!AOptions.testFlag(TFindOption::frDown));
-        dialog->CheckBoxMatchCase->setChecked(AOptions.testFlag(TFindOption::frMatchCase));
-        dialog->CheckBoxSelectLine->setChecked(AOptions.testFlag(TFindOption::frSelectLine));
+        dialog->Controls().RadioButtonDirectionDown->setChecked(AOptions.testFlag(TFindOption::frDown));
+        dialog->Controls().RadioButtonDirectionUp->setChecked(!AOptions.testFlag(TFindOption::frDown));
+        dialog->Controls().CheckBoxMatchCase->setChecked(AOptions.testFlag(TFindOption::frMatchCase));
+        dialog->Controls().CheckBoxSelectLine->setChecked(AOptions.testFlag(TFindOption::frSelectLine));
         return *dialog;
     }
 
@@ -172,12 +172,12 @@ TEST_F(LogCommandsTest, OneFindDialogSeededFromTheSettings)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find"));
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_TRUE(dialog->RadioButtonDirectionDown->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxMatchCase->isChecked());
-    EXPECT_FALSE(dialog->CheckBoxSelectLine->isChecked());
+    EXPECT_TRUE(dialog->Controls().RadioButtonDirectionDown->isChecked());
+    EXPECT_FALSE(dialog->Controls().CheckBoxMatchCase->isChecked());
+    EXPECT_FALSE(dialog->Controls().CheckBoxSelectLine->isChecked());
     EXPECT_TRUE(dialog->FindText().isEmpty());
-    EXPECT_EQ(dialog->btnOk->text(), QStringLiteral("Find Next"));
-    EXPECT_TRUE(dialog->btnOk->isDefault());
+    EXPECT_EQ(dialog->Controls().btnOk->text(), QStringLiteral("Find Next"));
+    EXPECT_TRUE(dialog->Controls().btnOk->isDefault());
 
     dialog->SetFindText(QStringLiteral("kept"));
     FCommands->Find();
@@ -185,11 +185,11 @@ TEST_F(LogCommandsTest, OneFindDialogSeededFromTheSettings)
     EXPECT_EQ(dialog->FindText(), QStringLiteral("kept"));
 
     // A search from the dialog stores the line option; the next dialog starts with it.
-    dialog->CheckBoxSelectLine->setChecked(true);
-    dialog->btnOk->click();
+    dialog->Controls().CheckBoxSelectLine->setChecked(true);
+    dialog->Controls().btnOk->click();
     EXPECT_TRUE(IniManager()->FindDlgSelectLine());
     QPointer<TFindDialog> closing(dialog);
-    dialog->btnCancel->click();
+    dialog->Controls().btnCancel->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(TFindDialog::Instance(), nullptr);
@@ -197,7 +197,7 @@ TEST_F(LogCommandsTest, OneFindDialogSeededFromTheSettings)
 
     FCommands->Find();
     ASSERT_NE(TFindDialog::Instance(), nullptr);
-    EXPECT_TRUE(TFindDialog::Instance()->CheckBoxSelectLine->isChecked());
+    EXPECT_TRUE(TFindDialog::Instance()->Controls().CheckBoxSelectLine->isChecked());
     EXPECT_TRUE(TFindDialog::Instance()->FindText().isEmpty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(LogCommandsTest, WithoutCurrentRowTheFirstSearchStartsAtRowOne)
     FGrid->SetCurrentRow(NoRow);
     TFindDialog& dialog = OpenFind(QStringLiteral("first"), TFindOption::frDown);
     EXPECT_EQ(FCommands->FindPos(), 0);
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation, QStringList{QStringLiteral("\"first\" was not found.")});
     EXPECT_EQ(Current(), -1);
     EXPECT_TRUE(Selected().empty());
@@ -230,7 +230,7 @@ TEST_F(LogCommandsTest, SuccessiveHitsJoinTheSelectionWithTheLineOption)
     FGrid->Select(RowIndex(0));
     TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frSelectLine);
     FGrid->Select(RowIndex(2));
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 4);
     FCommands->FindNext();
     FCommands->FindNext();
@@ -244,7 +244,7 @@ TEST_F(LogCommandsTest, WithoutTheLineOptionOnlyTheLastHitIsSelected)
     Fill();
     FGrid->Select(RowIndex(0));
     TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     FCommands->FindNext();
     FCommands->FindNext();
     EXPECT_EQ(Current(), 15);
@@ -256,7 +256,7 @@ TEST_F(LogCommandsTest, NoWrapAroundAndNothingChangesWithoutAMatch)
     Fill();
     FGrid->Select(RowIndex(15));
     TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation, QStringList{QStringLiteral("\"needle\" was not found.")});
     EXPECT_EQ(Current(), 15);
     EXPECT_EQ(Selected(), std::vector<int>{15});
@@ -279,9 +279,9 @@ TEST_F(LogCommandsTest, DirectionOptionDrivesFindNextButtonOnly)
     Fill();
     FGrid->Select(RowIndex(19));
     TFindDialog& dialog = OpenFind(QStringLiteral("needle"), {});
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 15);
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 9);
     // F3 searches down whatever the dialog says.
     FCommands->FindNext();
@@ -293,21 +293,21 @@ TEST_F(LogCommandsTest, MatchCaseAndFieldsOneByOne)
     Fill();
     FGrid->Select(RowIndex(0));
     TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frMatchCase);
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation.size(), 1);
     dialog.SetFindText(QStringLiteral("Needle"));
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 4);
 
     // A match across the App and Body fields does not count; PId, TId and Time do.
     dialog.SetFindText(QStringLiteral("Tag7: message"));
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation.size(), 2);
     dialog.SetFindText(QStringLiteral("5612"));
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 12);
     dialog.SetFindText(QStringLiteral("10:20:14"));
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 14);
 }
 
@@ -319,7 +319,7 @@ TEST_F(LogCommandsTest, EmptyTextReportsFromTheDialogOnly)
     FCommands->FindNext();
     FCommands->FindPrev();
     EXPECT_TRUE(FInformation.isEmpty());
-    dialog.btnOk->click();
+    dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation, QStringList{QStringLiteral("\"\" was not found.")});
     EXPECT_EQ(Current(), 3);
 }

@@ -189,8 +189,10 @@ TEST_F(GridFixture, CurrentRowFillsTheDetailMemo)
     FList->AddLine(ThreadtimeLine(0, 'I', QStringLiteral("ActivityManager"), QStringLiteral("Start proc 42")));
     FList->AddLine(ThreadtimeLine(1, 'W', QStringLiteral("Zygote"), QStringLiteral("second line")));
     FList->UpdateDisplayLog();
+    // The window's own path: the memo follows the current row with the grid's detail text.
     QPlainTextEdit memo;
-    FGrid->SetDetailMemo(&memo);
+    QObject::connect(FGrid.get(), &TMultiRowSelectGrid::currentRowChanged, &memo,
+                     [&] { memo.setPlainText(FGrid->CurrentDetailText()); });
     QSignalSpy changed(FGrid.get(), &TMultiRowSelectGrid::currentRowChanged);
     Click(0);
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("ActivityManager\nStart proc 42"));

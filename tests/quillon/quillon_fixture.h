@@ -3,6 +3,8 @@
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
 #include "uLogGrid.h"
+#include "uDropDownEdit.h"
+#include "uFilterRules.h"
 #include "uMain.h"
 
 #include "TestWait.h"
@@ -144,14 +146,14 @@ protected:
     {
         Window = std::make_unique<TfrmMain>();
         const bool Loaded = WaitUntil([&] {
-            return Window->cmbbxMachines->count() == AExpectedDevices && Window->btnReload->isEnabled() &&
+            return Window->Controls().cmbbxMachines->count() == AExpectedDevices && Window->Controls().btnReload->isEnabled() &&
                    Window->DeviceList().size() == AExpectedDevices;
         });
-        EXPECT_TRUE(Loaded) << "devices: " << Window->cmbbxMachines->count();
+        EXPECT_TRUE(Loaded) << "devices: " << Window->Controls().cmbbxMachines->count();
         return *Window;
     }
 
-    int Rows() const { return Window->GridLog->RowCount(); }
+    int Rows() const { return Window->Controls().GridLog->RowCount(); }
 
     QTemporaryDir Dir;
     std::unique_ptr<TIniManagerScope> Settings;

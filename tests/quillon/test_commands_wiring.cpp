@@ -36,42 +36,42 @@ TEST_F(QuillonCommands, TextsShortcutsAndMenus)
         const char* Shortcut;
     };
     const std::vector<TCase> Cases{
-        {W.ActionFind, "Find (&F)", "Ctrl+F"},
-        {W.ActionFindNext, "Find Next (&N)", "F3"},
-        {W.ActionFindPrev, "Find Prev (&F)", "Shift+F3"},
-        {W.ActionEditGoto, "Go to line ...", "Ctrl+G"},
-        {W.ActionEditCopy, "&Copy", "Ctrl+Shift+C"},
-        {W.ActionEditCopyAs, "&Copy as...", "Ctrl+Shift+D"},
-        {W.ActionSelectAll, "Select &All", "Ctrl+Shift+A"},
-        {W.ActionFileLoad, "Load log (&L)...", "Ctrl+O"},
-        {W.ActionFileSave, "Save log (&S)...", "Ctrl+S"},
-        {W.ActionFileExit, "e&xit", "Ctrl+Q"},
-        {W.ActionChangeEnableAutoScroll, "Auto Scroll", "Ctrl+Alt+S"},
-        {W.ActionFontSizeLarger, "Larger", "Ctrl+1"},
-        {W.ActionFontSizeSmaller, "Smaller", "Ctrl+2"},
-        {W.ActionFontSizeDefault, "Default", "Ctrl+3"},
-        {W.ActionPreferenceRefresh, "Re-detect Devices (&R)", ""},
-        {W.ActionShowPID, "Show with this PID", ""},
-        {W.ActionShowAppName, "Show with this AppName", ""},
-        {W.ActionFilterPackageName, "AppName (&P)", ""},
-        {W.ActionFilterBody, "Body (&B)", ""},
-        {W.ActionToolsProcesses, "Processes", ""},
+        {W.Controls().ActionFind, "Find (&F)", "Ctrl+F"},
+        {W.Controls().ActionFindNext, "Find Next (&N)", "F3"},
+        {W.Controls().ActionFindPrev, "Find Prev (&F)", "Shift+F3"},
+        {W.Controls().ActionEditGoto, "Go to line ...", "Ctrl+G"},
+        {W.Controls().ActionEditCopy, "&Copy", "Ctrl+Shift+C"},
+        {W.Controls().ActionEditCopyAs, "&Copy as...", "Ctrl+Shift+D"},
+        {W.Controls().ActionSelectAll, "Select &All", "Ctrl+Shift+A"},
+        {W.Controls().ActionFileLoad, "Load log (&L)...", "Ctrl+O"},
+        {W.Controls().ActionFileSave, "Save log (&S)...", "Ctrl+S"},
+        {W.Controls().ActionFileExit, "e&xit", "Ctrl+Q"},
+        {W.Controls().ActionChangeEnableAutoScroll, "Auto Scroll", "Ctrl+Alt+S"},
+        {W.Controls().ActionFontSizeLarger, "Larger", "Ctrl+1"},
+        {W.Controls().ActionFontSizeSmaller, "Smaller", "Ctrl+2"},
+        {W.Controls().ActionFontSizeDefault, "Default", "Ctrl+3"},
+        {W.Controls().ActionPreferenceRefresh, "Re-detect Devices (&R)", ""},
+        {W.Controls().ActionShowPID, "Show with this PID", ""},
+        {W.Controls().ActionShowAppName, "Show with this AppName", ""},
+        {W.Controls().ActionFilterPackageName, "AppName (&P)", ""},
+        {W.Controls().ActionFilterBody, "Body (&B)", ""},
+        {W.Controls().ActionToolsProcesses, "Processes", ""},
     };
     for (const TCase& Case : Cases) {
         EXPECT_EQ(Case.Action->text(), QLatin1StringView(Case.Text));
         EXPECT_EQ(Case.Action->shortcut(), QKeySequence(QLatin1StringView(Case.Shortcut))) << Case.Text;
     }
     QStringList Edit;
-    for (QAction* Entry : W.menuEdit->actions())
+    for (QAction* Entry : W.Controls().menuEdit->actions())
         Edit << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
     EXPECT_EQ(Edit.join(u'|'), QStringLiteral("Find (&F)|Find Next (&N)|-|Go to line ...|-|&Copy|&Copy as...|-|Select &All|-|Processes"));
     QStringList File;
-    for (QAction* Entry : W.menuFile->actions())
+    for (QAction* Entry : W.Controls().menuFile->actions())
         File << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
     EXPECT_EQ(File.join(u'|'), QStringLiteral("Load log (&L)...|Save log (&S)...|-|e&xit"));
-    EXPECT_EQ(W.menuPrefAdb->text(), QStringLiteral("Set ADB path (&A)..."));
+    EXPECT_EQ(W.Controls().menuPrefAdb->text(), QStringLiteral("Set ADB path (&A)..."));
     QStringList Grid;
-    for (QAction* Entry : W.PopupMenuGridLog->actions())
+    for (QAction* Entry : W.Controls().PopupMenuGridLog->actions())
         Grid << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
     EXPECT_EQ(Grid.join(u'|'), QStringLiteral("Show with this PID|Show with this AppName|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
                                               "Go to line ...|-|&Copy|&Copy as...|Select &All|-|Column"));
@@ -81,48 +81,48 @@ TEST_F(QuillonCommands, EnabledRules)
 {
     TfrmMain& W = OpenWindow();
     W.UpdateActions();
-    for (QAction* Action : {W.ActionFind, W.ActionFindNext, W.ActionFindPrev, W.ActionEditGoto, W.ActionSelectAll,
-                            W.ActionEditCopy, W.ActionEditCopyAs, W.ActionShowPID, W.ActionShowAppName})
+    for (QAction* Action : {W.Controls().ActionFind, W.Controls().ActionFindNext, W.Controls().ActionFindPrev, W.Controls().ActionEditGoto, W.Controls().ActionSelectAll,
+                            W.Controls().ActionEditCopy, W.Controls().ActionEditCopyAs, W.Controls().ActionShowPID, W.Controls().ActionShowAppName})
         EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
-    EXPECT_TRUE(W.ActionFileLoad->isEnabled() && W.ActionFileSave->isEnabled());
-    EXPECT_TRUE(W.ActionToolsProcesses->isEnabled());
+    EXPECT_TRUE(W.Controls().ActionFileLoad->isEnabled() && W.Controls().ActionFileSave->isEnabled());
+    EXPECT_TRUE(W.Controls().ActionToolsProcesses->isEnabled());
 
     W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(0), ThreadtimeLine(1)});
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
     W.UpdateActions();
-    EXPECT_TRUE(W.ActionFind->isEnabled() && W.ActionEditGoto->isEnabled() && W.ActionSelectAll->isEnabled());
-    EXPECT_FALSE(W.ActionFindNext->isEnabled());
-    EXPECT_EQ(W.ActionEditCopy->isEnabled(), W.GridLog->HasSelectedRows());
+    EXPECT_TRUE(W.Controls().ActionFind->isEnabled() && W.Controls().ActionEditGoto->isEnabled() && W.Controls().ActionSelectAll->isEnabled());
+    EXPECT_FALSE(W.Controls().ActionFindNext->isEnabled());
+    EXPECT_EQ(W.Controls().ActionEditCopy->isEnabled(), W.Controls().GridLog->HasSelectedRows());
 
-    W.ActionFind->trigger();
+    W.Controls().ActionFind->trigger();
     ASSERT_NE(TFindDialog::Instance(), nullptr);
     W.UpdateActions();
-    EXPECT_TRUE(W.ActionFindNext->isEnabled() && W.ActionFindPrev->isEnabled());
-    W.GridLog->Select(RowIndex(0));
+    EXPECT_TRUE(W.Controls().ActionFindNext->isEnabled() && W.Controls().ActionFindPrev->isEnabled());
+    W.Controls().GridLog->Select(RowIndex(0));
     W.UpdateActions();
-    EXPECT_TRUE(W.ActionEditCopy->isEnabled() && W.ActionEditCopyAs->isEnabled());
+    EXPECT_TRUE(W.Controls().ActionEditCopy->isEnabled() && W.Controls().ActionEditCopyAs->isEnabled());
 
     Ini().SetADBPath(QString());
     W.UpdateActions();
-    EXPECT_FALSE(W.ActionToolsProcesses->isEnabled());
+    EXPECT_FALSE(W.Controls().ActionToolsProcesses->isEnabled());
 }
 
 TEST_F(QuillonCommands, GotoSelectAllCopyAndFindNext)
 {
     TfrmMain& W = WindowWithRows(20);
     W.LogCommands().Prompts().AskGotoLine = [] { return std::optional<QString>(QStringLiteral("5")); };
-    W.ActionEditGoto->trigger();
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, 5);
+    W.Controls().ActionEditGoto->trigger();
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 5);
     EXPECT_EQ(W.FindPos(), 5);
-    EXPECT_EQ(W.memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 5"));
+    EXPECT_EQ(W.Controls().memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 5"));
 
-    W.ActionSelectAll->trigger();
-    EXPECT_EQ(W.GridLog->Selection().SelectedCount(), 20);
+    W.Controls().ActionSelectAll->trigger();
+    EXPECT_EQ(W.Controls().GridLog->Selection().SelectedCount(), 20);
 
-    W.GridLog->Select(RowIndex(3));
-    W.GridLog->AddSelected(RowIndex(1));
+    W.Controls().GridLog->Select(RowIndex(3));
+    W.Controls().GridLog->AddSelected(RowIndex(1));
     W.UpdateActions();
-    W.ActionEditCopy->trigger();
+    W.Controls().ActionEditCopy->trigger();
     const QStringList Copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     ASSERT_EQ(Copied.size(), 2);
     EXPECT_TRUE(Copied[0].contains(QStringLiteral("message number 1")));
@@ -130,15 +130,15 @@ TEST_F(QuillonCommands, GotoSelectAllCopyAndFindNext)
 
     QStringList Messages;
     W.LogCommands().Prompts().Information = [&](const QString& AMessage) { Messages << AMessage; };
-    W.ActionFind->trigger();
+    W.Controls().ActionFind->trigger();
     TFindDialog* Dialog = TFindDialog::Instance();
     ASSERT_NE(Dialog, nullptr);
     Dialog->SetFindText(QStringLiteral("number 1"));
     W.UpdateActions();
-    W.ActionFindNext->trigger();
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
-    W.ActionFindPrev->trigger();
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, 1);
+    W.Controls().ActionFindNext->trigger();
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 10);
+    W.Controls().ActionFindPrev->trigger();
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 1);
     EXPECT_TRUE(Messages.isEmpty());
     Dialog->close();
 }
@@ -151,20 +151,20 @@ TEST_F(QuillonCommands, LoadStopsTheSessionSetsTheCaptionAndAppends)
     Saved.close();
 
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
     W.LogCommands().Prompts().AskLoadFileName = [&] { return Saved.fileName(); };
     QSignalSpy Finished(&W.LogCommands(), &TLogCommands::LoadFinished);
-    W.ActionFileLoad->trigger();
+    W.Controls().ActionFileLoad->trigger();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon - ") + Saved.fileName());
     EXPECT_FALSE(W.Logging());
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("l&ogcat"));
     ASSERT_TRUE(WaitUntil([&] { return Finished.count() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 202; }));
     EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(201)).Body(), QStringLiteral("message number 901"));
 
     // A start clears the loaded records and the caption.
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
 }
@@ -182,7 +182,7 @@ TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
     TfrmMain& W = OpenWindow();
     int Reports = 0;
     W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
-    for (QPushButton* Button : {W.btnLogClear, W.btnLogcat}) {
+    for (QPushButton* Button : {W.Controls().btnLogClear, W.Controls().btnLogcat}) {
         SCOPED_TRACE(Button->objectName().toStdString());
         ASSERT_TRUE(W.LogCommands().StartLoading(Saved.fileName()));
         Button->click();
@@ -199,7 +199,7 @@ TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
             ASSERT_TRUE(W.LogCommands().StartLoading(Saved.fileName()));
             ASSERT_TRUE(WaitUntil([&] { return Finished.count() == 1; }));
             ASSERT_TRUE(WaitUntil([&] { return Rows() == 50; }));
-            W.btnLogClear->click();
+            W.Controls().btnLogClear->click();
         }
     }
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; })) << "the session's lines only";
@@ -210,8 +210,8 @@ TEST_F(QuillonCommands, CancelledLoadStillShowsTheMemo)
 {
     TfrmMain& W = OpenWindow();
     W.LogCommands().Prompts().AskLoadFileName = [] { return QString(); };
-    W.ActionFileLoad->trigger();
-    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.memoBody);
+    W.Controls().ActionFileLoad->trigger();
+    EXPECT_EQ(W.Controls().LayoutDetail->currentWidget(), W.Controls().memoBody);
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
 }
 
@@ -219,23 +219,23 @@ TEST_F(QuillonCommands, GridFontSizeAndColumns)
 {
     TfrmMain& W = WindowWithRows(3);
     Pump(20); // the deferred font setting
-    const float Base = W.GridLog->FontSize();
-    W.ActionFontSizeLarger->trigger();
-    W.ActionFontSizeLarger->trigger();
+    const float Base = W.Controls().GridLog->FontSize();
+    W.Controls().ActionFontSizeLarger->trigger();
+    W.Controls().ActionFontSizeLarger->trigger();
     EXPECT_EQ(Ini().GridFontSize(), 2);
-    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), Base + 2);
-    W.ActionFontSizeDefault->trigger();
+    EXPECT_FLOAT_EQ(W.Controls().GridLog->FontSize(), Base + 2);
+    W.Controls().ActionFontSizeDefault->trigger();
     EXPECT_EQ(Ini().GridFontSize(), 0);
-    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), Base);
+    EXPECT_FLOAT_EQ(W.Controls().GridLog->FontSize(), Base);
 
-    W.ActionLogGriidColumnLevel->trigger();
-    EXPECT_FALSE(W.GridLog->IsLogColumnVisible(TLogGridColumn::Level));
-    W.ActionLogGriidColumnLevel->trigger();
-    EXPECT_TRUE(W.GridLog->IsLogColumnVisible(TLogGridColumn::Level));
+    W.Controls().ActionLogGriidColumnLevel->trigger();
+    EXPECT_FALSE(W.Controls().GridLog->IsLogColumnVisible(TLogGridColumn::Level));
+    W.Controls().ActionLogGriidColumnLevel->trigger();
+    EXPECT_TRUE(W.Controls().GridLog->IsLogColumnVisible(TLogGridColumn::Level));
 
-    W.ActionChangeEnableAutoScroll->trigger();
+    W.Controls().ActionChangeEnableAutoScroll->trigger();
     EXPECT_FALSE(Ini().EnableAutoScroll());
-    EXPECT_FALSE(W.GridLog->EnableAutoScroll());
+    EXPECT_FALSE(W.Controls().GridLog->EnableAutoScroll());
 }
 
 TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
@@ -244,7 +244,7 @@ TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
     TfrmMain& W = OpenWindow();
     Pump(20);
     EXPECT_EQ(Ini().GridFontSize(), 3);
-    EXPECT_FLOAT_EQ(W.GridLog->FontSize(), W.GridLog->DefaultFontSize() + 3);
+    EXPECT_FLOAT_EQ(W.Controls().GridLog->FontSize(), W.Controls().GridLog->DefaultFontSize() + 3);
 }
 
 TEST_F(QuillonCommands, MemoShowsTheStartOfAHugeBodyAndCopyTakesAllOfIt)
@@ -256,15 +256,15 @@ TEST_F(QuillonCommands, MemoShowsTheStartOfAHugeBodyAndCopyTakesAllOfIt)
     const QString Line = QStringLiteral("12-31 05:00:00.000  1000  2000 I TestApp: ") + Body;
     W.ReceiveLines(TfrmMain::LogcatTag, {Line});
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
-    W.GridLog->Select(RowIndex(0));
-    W.GridLog->SetCurrentRow(RowIndex(0));
+    W.Controls().GridLog->Select(RowIndex(0));
+    W.Controls().GridLog->SetCurrentRow(RowIndex(0));
 
-    const QString Memo = W.memoBody->toPlainText();
+    const QString Memo = W.Controls().memoBody->toPlainText();
     EXPECT_TRUE(Memo.startsWith(QStringLiteral("TestApp\n") + Body.left(64 * 1024 - 1)));
     EXPECT_LT(Memo.size(), 70 * 1024);
     EXPECT_TRUE(Memo.endsWith(QStringLiteral("more bytes)")));
 
     W.UpdateActions();
-    W.ActionEditCopy->trigger();
+    W.Controls().ActionEditCopy->trigger();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(Body));
 }

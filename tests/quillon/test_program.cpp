@@ -41,3 +41,31 @@ TEST(QuillonProgram, StartsAndRuns)
     Program.kill();
     Program.waitForFinished(5000);
 }
+
+// Over SSH without X forwarding: a clear word and status 1 instead of Qt's abort.
+TEST(QuillonProgram, WithoutADisplaySaysAGraphicalSessionIsNeeded)
+{
+    QTemporaryDir Home;
+    ASSERT_TRUE(Home.isValid());
+    for (const char* Platform : {"", "xcb", "wayland"}) {
+        QProcess Program;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.path());
+        Env.remove(QStringLiteral("DISPLAY"));
+        Env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (*Platform == 0)
+            Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(Platform));
+        Program.setProcessEnvironment(Env);
+        Program.start(QStringLiteral(QUILLON2_PATH), {});
+        ASSERT_TRUE(Program.waitForFinished(10000)) << Platform;
+        EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit) << Platform;
+        EXPECT_EQ(Program.exitCode(), 1) << Platform;
+        const QString Err = QString::fromLocal8Bit(Program.readAllStandardError());
+        EXPECT_TRUE(Err.contains(QStringLiteral("a graphical session is needed"))) << Err.toStdString();
+        EXPECT_FALSE(Err.contains(QStringLiteral("Reinstalling"))) << Err.toStdString();
+        // Nothing was started or written: no settings folder appeared.
+        EXPECT_FALSE(QDir(Home.filePath(QStringLiteral("Brindlecott"))).exists()) << Platform;
+    }
+}

@@ -60,30 +60,30 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     Pump(200);
     Save(W, QStringLiteral("quillon-idle.png"));
 
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 5000; }));
-    W.edtHighlightText->setText(QStringLiteral("ActivityManager"));
-    W.cmbbxAppName->setText(QStringLiteral("pending text"));
-    W.edtPID->setText(QStringLiteral("1003"));
+    W.Controls().edtHighlightText->setText(QStringLiteral("ActivityManager"));
+    W.Controls().cmbbxAppName->setText(QStringLiteral("pending text"));
+    W.Controls().edtPID->setText(QStringLiteral("1003"));
     Pump(100);
     Save(W, QStringLiteral("quillon-session.png"));
-    Save(*W.grpbxFilter, QStringLiteral("quillon-filterbar.png"));
+    Save(*W.Controls().grpbxFilter, QStringLiteral("quillon-filterbar.png"));
     for (const char* Text : {"ActivityManager", "chromium", "TestApp"}) {
-        W.cmbbxAppName->setText(QLatin1StringView(Text));
+        W.Controls().cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
-    W.cmbbxAppName->setText(QStringLiteral("chromium"));
-    W.DropDownEditButtonAppName->trigger();
+    W.Controls().cmbbxAppName->setText(QStringLiteral("chromium"));
+    W.Controls().DropDownEditButtonAppName->trigger();
     Pump(50);
-    Save(*W.PopupAppName, QStringLiteral("quillon-history.png"));
-    W.PopupAppName->hide();
-    W.btnFilterClear->click();
+    Save(*W.Controls().PopupAppName, QStringLiteral("quillon-history.png"));
+    W.Controls().PopupAppName->hide();
+    W.Controls().btnFilterClear->click();
     Pump(50);
 
     QApplication::setPalette(DarkPalette());
     Pump(100);
     Save(W, QStringLiteral("quillon-dark.png"));
-    EXPECT_TRUE(W.btnFilterClear->grab().scaled(104, 104).save(QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
+    EXPECT_TRUE(W.Controls().btnFilterClear->grab().scaled(104, 104).save(QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
     QApplication::setPalette(QPalette());
     Pump(50);
     W.resize(TfrmMain::MinWidth, TfrmMain::MinHeight);

@@ -32,37 +32,37 @@ TEST_F(QuillonSession, RecordsArriveAndStopEndsTheSession)
                                QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
     TfrmMain& W = OpenWindow();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
-    EXPECT_EQ(W.cmbbxMachines->itemText(0), QStringLiteral("sdk_gphone64_x86_64(12) - emulator-5554"));
-    EXPECT_EQ(W.cmbbxMachines->itemText(1), QStringLiteral("SM-G960F(9) - R58M12345"));
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
-    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.pnlVersion);
-    EXPECT_FALSE(W.splitterLog->handle(1)->isEnabled());
+    EXPECT_EQ(W.Controls().cmbbxMachines->itemText(0), QStringLiteral("sdk_gphone64_x86_64(12) - emulator-5554"));
+    EXPECT_EQ(W.Controls().cmbbxMachines->itemText(1), QStringLiteral("SM-G960F(9) - R58M12345"));
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_EQ(W.Controls().LayoutDetail->currentWidget(), W.Controls().pnlVersion);
+    EXPECT_FALSE(W.Controls().splitterLog->handle(1)->isEnabled());
 
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_TRUE(W.Logging());
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("st&op"));
-    EXPECT_FALSE(W.cmbbxMachines->isEnabled());
-    EXPECT_FALSE(W.btnReload->isEnabled());
-    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.memoBody);
-    EXPECT_TRUE(W.splitterLog->handle(1)->isEnabled());
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("st&op"));
+    EXPECT_FALSE(W.Controls().cmbbxMachines->isEnabled());
+    EXPECT_FALSE(W.Controls().btnReload->isEnabled());
+    EXPECT_EQ(W.Controls().LayoutDetail->currentWidget(), W.Controls().memoBody);
+    EXPECT_TRUE(W.Controls().splitterLog->handle(1)->isEnabled());
 
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 200);
     EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(7)).Body(), QStringLiteral("message number 7"));
     EXPECT_EQ(Count(Record(), LogcatCall), 1);
     // With auto-scroll the newest row is current and shown in the memo.
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, 199);
-    EXPECT_EQ(W.memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 199"));
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 199);
+    EXPECT_EQ(W.Controls().memoBody->toPlainText(), QStringLiteral("TestApp\nmessage number 199"));
 
     const QString Pid = ReadPidFile();
     ASSERT_FALSE(Pid.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
     EXPECT_FALSE(W.HasReader());
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
-    EXPECT_TRUE(W.cmbbxMachines->isEnabled());
-    EXPECT_TRUE(W.btnReload->isEnabled());
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_TRUE(W.Controls().cmbbxMachines->isEnabled());
+    EXPECT_TRUE(W.Controls().btnReload->isEnabled());
     // adb is ended (and reaped by its reader).
     EXPECT_TRUE(WaitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + Pid); }));
     // The records stay until the next start or clear.
@@ -72,13 +72,13 @@ TEST_F(QuillonSession, RecordsArriveAndStopEndsTheSession)
 TEST_F(QuillonSession, RestartClearsAndCaptionReturnsToTheTitle)
 {
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     W.setWindowTitle(QStringLiteral("android quillon - /tmp/some.log"));
 
     WriteLog(50);
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
     EXPECT_LE(W.DisplayLogLineList().LogCount(), 50);
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 50; }));
@@ -93,11 +93,11 @@ TEST_F(QuillonSession, ClearDuringASessionEmptiesAndLinesKeepComing)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!stream logcat.txt rate=400 then=wait")));
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() >= 20; }));
     W.setWindowTitle(QStringLiteral("android quillon - x.log"));
 
-    W.btnLogClear->click();
+    W.Controls().btnLogClear->click();
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
@@ -114,7 +114,7 @@ TEST_F(QuillonSession, ClearWithoutADeviceOnlyEmptiesTheRecords)
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
     TfrmMain& W = OpenWindow(0);
     W.DisplayLogLineList().AddLine(ThreadtimeLine(1));
-    W.btnLogClear->click();
+    W.Controls().btnLogClear->click();
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
     Pump(200);
     for (const QString& Call : Record())
@@ -127,23 +127,23 @@ TEST_F(QuillonSession, AdbEndingByItselfThenStop)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!stream logcat.txt\nerror: device offline")));
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     // The window learns of the end on its own thread and lets go of the reader.
     ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
     EXPECT_TRUE(W.Logging());
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("st&op"));
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("st&op"));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
     // adb's last words become a record of their own.
     EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(200)).Body(), QStringLiteral("error: device offline"));
 
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
-    EXPECT_EQ(W.btnLogcat->text(), QStringLiteral("l&ogcat"));
-    EXPECT_TRUE(W.cmbbxMachines->isEnabled());
+    EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("l&ogcat"));
+    EXPECT_TRUE(W.Controls().cmbbxMachines->isEnabled());
     EXPECT_EQ(Rows(), 201);
 
     // A new session works as before.
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_TRUE(W.HasReader() || Rows() > 0);
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
     EXPECT_EQ(Count(Record(), LogcatCall), 2);
@@ -154,10 +154,10 @@ TEST_F(QuillonSession, LogcatButtonWithAnEmptySelectorDoesNothing)
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
     TfrmMain& W = OpenWindow(0);
     W.setWindowTitle(QStringLiteral("android quillon - a.log"));
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon - a.log"));
-    EXPECT_EQ(W.LayoutDetail->currentWidget(), W.pnlVersion);
+    EXPECT_EQ(W.Controls().LayoutDetail->currentWidget(), W.Controls().pnlVersion);
 }
 
 TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate)
@@ -172,7 +172,7 @@ TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate
     EXPECT_EQ(Rows(), 0);
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 3; }));
     // A line of unknown level is shown whatever boxes are checked.
-    W.chbxInfo->setChecked(false);
+    W.Controls().chbxInfo->setChecked(false);
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
     EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(0)).Body(), QStringLiteral("not a threadtime line"));
 }
@@ -180,7 +180,7 @@ TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate
 TEST_F(QuillonSession, DeviceReloadKeepsTheChoice)
 {
     TfrmMain& W = OpenWindow();
-    W.cmbbxMachines->setCurrentIndex(1);
+    W.Controls().cmbbxMachines->setCurrentIndex(1);
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
 
     // A third device appears in front of the chosen one.
@@ -190,17 +190,17 @@ TEST_F(QuillonSession, DeviceReloadKeepsTheChoice)
                      QStringLiteral("@@ -s emulator-5556 shell getprop\n[ro.boot.serialno]: [X]\n[ro.product.model]: [Pixel]\n"
                                     "[ro.build.version.release]: [14]\n\n@@ -s * logcat -v threadtime"));
     WriteScenario(Scenario);
-    W.ActionPreferenceRefresh->trigger();
-    EXPECT_FALSE(W.btnReload->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->count() == 3 && W.btnReload->isEnabled(); }));
+    W.Controls().ActionPreferenceRefresh->trigger();
+    EXPECT_FALSE(W.Controls().btnReload->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 3 && W.Controls().btnReload->isEnabled(); }));
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
-    EXPECT_EQ(W.cmbbxMachines->currentIndex(), 2);
+    EXPECT_EQ(W.Controls().cmbbxMachines->currentIndex(), 2);
 
     // The chosen device goes away: the first one is selected.
     Scenario.replace(QStringLiteral("R58M12345\tdevice\n"), QString());
     WriteScenario(Scenario);
-    W.btnReload->click();
-    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->count() == 2 && W.btnReload->isEnabled(); }));
+    W.Controls().btnReload->click();
+    ASSERT_TRUE(WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 2 && W.Controls().btnReload->isEnabled(); }));
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("emulator-5556"));
 }
 
@@ -213,19 +213,19 @@ TEST_F(QuillonSession, ReloadShowsAStatusBarWhileItRuns)
     auto Bar = [&] { return Window->findChild<QLabel*>(QStringLiteral("StatusBarLabel")); };
     ASSERT_NE(Bar(), nullptr);
     EXPECT_EQ(Bar()->text(), QStringLiteral("detecting all attached device instances."));
-    EXPECT_TRUE(Window->AniIndicatorReload->isVisible() || !Window->isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return Window->cmbbxMachines->count() == 2 && Window->btnReload->isEnabled(); }));
+    EXPECT_TRUE(Window->Controls().AniIndicatorReload->isVisible() || !Window->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return Window->Controls().cmbbxMachines->count() == 2 && Window->Controls().btnReload->isEnabled(); }));
     ASSERT_TRUE(WaitUntil([&] { return Bar() == nullptr; }));
 }
 
 TEST_F(QuillonSession, ReloadDuringASessionReenablesTheSelector)
 {
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
-    EXPECT_FALSE(W.cmbbxMachines->isEnabled());
-    W.ActionPreferenceRefresh->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return W.cmbbxMachines->isEnabled(); }));
-    EXPECT_TRUE(W.btnReload->isEnabled());
+    W.Controls().btnLogcat->click();
+    EXPECT_FALSE(W.Controls().cmbbxMachines->isEnabled());
+    W.Controls().ActionPreferenceRefresh->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return W.Controls().cmbbxMachines->isEnabled(); }));
+    EXPECT_TRUE(W.Controls().btnReload->isEnabled());
     EXPECT_TRUE(W.Logging());
 }
 
@@ -234,10 +234,10 @@ TEST_F(QuillonSession, ReloadWithAMissingAdbChangesNothing)
     TfrmMain& W = OpenWindow();
     const int Calls = static_cast<int>(Record().size());
     Ini().SetADBPath(Dir.filePath(QStringLiteral("no-adb")));
-    W.btnReload->click();
-    W.ActionPreferenceRefresh->trigger();
-    EXPECT_TRUE(W.btnReload->isEnabled());
-    EXPECT_EQ(W.cmbbxMachines->count(), 2);
+    W.Controls().btnReload->click();
+    W.Controls().ActionPreferenceRefresh->trigger();
+    EXPECT_TRUE(W.Controls().btnReload->isEnabled());
+    EXPECT_EQ(W.Controls().cmbbxMachines->count(), 2);
     Pump(100);
     EXPECT_EQ(static_cast<int>(Record().size()), Calls);
 }
@@ -249,12 +249,12 @@ TEST_F(QuillonSession, ClosingDuringASessionStopsAdbAndStoresTheSettings)
                                QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
     TfrmMain& W = OpenWindow();
     W.show();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
-    W.chbxDebug->setChecked(false);
-    W.ActionFilterBody->setChecked(false);
-    W.ActionLogGriidColumnTID->setChecked(false);
-    W.splitterLog->setSizes({240, 400});
+    W.Controls().chbxDebug->setChecked(false);
+    W.Controls().ActionFilterBody->setChecked(false);
+    W.Controls().ActionLogGriidColumnTID->setChecked(false);
+    W.Controls().splitterLog->setSizes({240, 400});
     Pump(20);
     const QString Pid = ReadPidFile();
     Window.reset();
@@ -273,11 +273,11 @@ TEST_F(QuillonSession, ClosingDuringASessionStopsAdbAndStoresTheSettings)
     TfrmMain& Next = OpenWindow();
     Next.show();
     Pump(20);
-    EXPECT_FALSE(Next.chbxDebug->isChecked());
-    EXPECT_FALSE(Next.ActionFilterBody->isChecked());
-    EXPECT_FALSE(Next.ActionLogGriidColumnTID->isChecked());
-    EXPECT_FALSE(Next.GridLog->IsLogColumnVisible(TLogGridColumn::TID));
-    EXPECT_EQ(Next.LayoutOpeBase->height(), 240);
+    EXPECT_FALSE(Next.Controls().chbxDebug->isChecked());
+    EXPECT_FALSE(Next.Controls().ActionFilterBody->isChecked());
+    EXPECT_FALSE(Next.Controls().ActionLogGriidColumnTID->isChecked());
+    EXPECT_FALSE(Next.Controls().GridLog->IsLogColumnVisible(TLogGridColumn::TID));
+    EXPECT_EQ(Next.Controls().LayoutOpeBase->height(), 240);
     EXPECT_TRUE(Next.minimumWidth() >= TfrmMain::MinWidth && Next.minimumHeight() >= TfrmMain::MinHeight);
 }
 
@@ -355,17 +355,17 @@ TEST_F(QuillonSession, StyleTextColourPicksTheIconSet)
     };
     for (const TCase Case : {TCase{0xFFA3A3A3, true}, TCase{0xFFA2A2A2, false}, TCase{0xFFFFFFFF, true},
                              TCase{0xFFA3A3A2, false}, TCase{0xFF000000, false}}) {
-        QPalette P = W.lblHighlightText->palette();
+        QPalette P = W.Controls().lblHighlightText->palette();
         P.setColor(QPalette::WindowText, QColor::fromRgba(Case.Text));
-        W.lblHighlightText->setPalette(P);
+        W.Controls().lblHighlightText->setPalette(P);
         W.StyleChanged(-1);
         EXPECT_EQ(W.DarkIcons(), Case.Dark) << std::hex << Case.Text;
-        EXPECT_TRUE(W.ldSep->styleSheet().contains(QColor::fromRgba(Case.Text).name()));
+        EXPECT_TRUE(W.Controls().ldSep->styleSheet().contains(QColor::fromRgba(Case.Text).name()));
     }
     // The marks survive a style change.
-    W.edtPID->setText(QStringLiteral("1"));
+    W.Controls().edtPID->setText(QStringLiteral("1"));
     W.StyleChanged(-1);
-    EXPECT_TRUE(W.lblPid->property("marked").toBool());
+    EXPECT_TRUE(W.Controls().lblPid->property("marked").toBool());
 }
 
 TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
@@ -375,19 +375,19 @@ TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
     Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt repeat=0"));
     WriteScenario(Scenario);
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
     Scenario.replace(QStringLiteral("@@ devices\n"), QStringLiteral("@@ devices\n!sleep 200\n"));
     WriteScenario(Scenario);
-    W.btnReload->setEnabled(true);
-    W.ActionPreferenceRefresh->trigger();
+    W.Controls().btnReload->setEnabled(true);
+    W.Controls().ActionPreferenceRefresh->trigger();
     const QString Pid = ReadPidFile();
     Window.reset();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
     Pump(400);
     // A new window afterwards works as usual.
     TfrmMain& Next = OpenWindow();
-    EXPECT_EQ(Next.cmbbxMachines->count(), 2);
+    EXPECT_EQ(Next.Controls().cmbbxMachines->count(), 2);
 }
 
 TEST_F(QuillonSession, ALoadEndingWhileTheWindowGoesReportsNothing)
@@ -398,7 +398,7 @@ TEST_F(QuillonSession, ALoadEndingWhileTheWindowGoesReportsNothing)
     Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!stream logcat.txt repeat=0"));
     WriteScenario(Scenario);
     TfrmMain& W = OpenWindow();
-    W.btnLogcat->click();
+    W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
     int Reports = 0;
     W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
@@ -419,8 +419,8 @@ TEST_F(QuillonSession, ResetAdbRestartsTheServerUnderTheOverlay)
     WriteScenario(Scenario);
     TfrmMain& W = OpenWindow();
     W.show();
-    EXPECT_EQ(W.ActionPreferenceResetADB->text(), QStringLiteral("Reset ADB(&S)"));
-    W.ActionPreferenceResetADB->trigger();
+    EXPECT_EQ(W.Controls().ActionPreferenceResetADB->text(), QStringLiteral("Reset ADB(&S)"));
+    W.Controls().ActionPreferenceResetADB->trigger();
     ASSERT_TRUE(WaitUntil([&] { return Record().contains(QStringLiteral("start-server")); }));
     const QStringList Calls = Record();
     EXPECT_LT(Calls.indexOf(QStringLiteral("kill-server")), Calls.indexOf(QStringLiteral("start-server")));
@@ -430,10 +430,10 @@ TEST_F(QuillonSession, SettingTheAdbPathStoresItAndReloads)
 {
     Ini().SetADBPath(QString());
     Window = std::make_unique<TfrmMain>();
-    EXPECT_EQ(Window->cmbbxMachines->count(), 0);
+    EXPECT_EQ(Window->Controls().cmbbxMachines->count(), 0);
     TModalAnswerer Answerer(QStringLiteral(FAKEADB_PATH));
     Window->show();
-    ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 2 && Window->cmbbxMachines->count() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 2 && Window->Controls().cmbbxMachines->count() == 2; }));
     EXPECT_EQ(Answerer.Seen.size(), 2); // no error box
     EXPECT_EQ(Ini().ADBPath(), QStringLiteral(FAKEADB_PATH));
     // Written to the file at once.

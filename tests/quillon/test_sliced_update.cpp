@@ -61,7 +61,7 @@ TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
 {
     TfrmMain& W = WindowWithManyRecords();
     TDisplayLogLineList& List = W.DisplayLogLineList();
-    W.chbxDebug->setChecked(false); // clears the rows; the idle passes test again
+    W.Controls().chbxDebug->setChecked(false); // clears the rows; the idle passes test again
     const std::vector<std::int32_t> Expected = ExpectedRecords();
     ASSERT_FALSE(Expected.empty());
 
@@ -75,7 +75,7 @@ TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
         const auto PrefixEnd = std::lower_bound(Expected.begin(), Expected.end(), Tested);
         ASSERT_EQ(ShownRecords(List), std::vector<std::int32_t>(Expected.begin(), PrefixEnd)) << "pass " << Passes;
         ASSERT_EQ(Rows(), List.DisplayLogCount()) << "the grid follows every step";
-        ASSERT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1) << "the current row stays on the last row";
+        ASSERT_EQ(W.Controls().GridLog->CurrentRow().Value, Rows() - 1) << "the current row stays on the last row";
     }
     EXPECT_GE(Passes, 2) << "a step tests a bounded number of records";
     EXPECT_EQ(ShownRecords(List), Expected);
@@ -84,7 +84,7 @@ TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
 TEST_F(QuillonSlicedUpdate, EventLoopRunsTheStepsWithoutOtherEvents)
 {
     TfrmMain& W = WindowWithManyRecords();
-    W.edtPID->setText(QStringLiteral("1003"));
+    W.Controls().edtPID->setText(QStringLiteral("1003"));
     W.ApplyFilter();
     ASSERT_GT(W.DisplayLogLineList().UntestedCount(), TUpdateStepBudget::FirstStep);
     // Nothing else wakes the loop: the idle handler asks for the next pass itself.
@@ -96,47 +96,47 @@ TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsK
 {
     TfrmMain& W = WindowWithManyRecords();
     TDisplayLogLineList& List = W.DisplayLogLineList();
-    W.chbxVerbose->setChecked(false);
-    W.edtPID->setText(QStringLiteral("1002"));
+    W.Controls().chbxVerbose->setChecked(false);
+    W.Controls().edtPID->setText(QStringLiteral("1002"));
     W.ApplyFilter();
     W.FinishDisplayLog();
     // A record late in the list, so the first step does not reach it.
     const RowIndex Noted(Rows() - 3);
     const RecordIndex Record = List.GetIndexByRowIndex(Noted);
     ASSERT_GT(Record.Value, TUpdateStepBudget::FirstStep * 4);
-    W.GridLog->Select(Noted);
+    W.Controls().GridLog->Select(Noted);
 
     W.ClearFilter();
     EXPECT_GT(List.UntestedCount(), 0) << "the clear tests one step at once, the rest in idle passes";
-    EXPECT_NE(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Record);
+    EXPECT_NE(List.GetIndexByRowIndex(W.Controls().GridLog->CurrentRow()), Record);
     ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
     ASSERT_EQ(ShownRecords(List), ExpectedRecords());
-    EXPECT_EQ(W.GridLog->CurrentRow(), RowOfRecord(List, Record));
-    EXPECT_EQ(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Record);
-    EXPECT_EQ(W.GridLog->TopRow().Value, W.GridLog->CurrentRow().Value - W.GridLog->PageRowCount() / 2);
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow(), RowOfRecord(List, Record));
+    EXPECT_EQ(List.GetIndexByRowIndex(W.Controls().GridLog->CurrentRow()), Record);
+    EXPECT_EQ(W.Controls().GridLog->TopRow().Value, W.Controls().GridLog->CurrentRow().Value - W.Controls().GridLog->PageRowCount() / 2);
 
     // A row the user picks before the noted row is known is the user's: the clear, done at
     // once, would have come before the pick.
-    W.edtPID->setText(QStringLiteral("1002"));
+    W.Controls().edtPID->setText(QStringLiteral("1002"));
     W.ApplyFilter();
     W.FinishDisplayLog();
-    W.GridLog->Select(RowIndex(Rows() - 3));
+    W.Controls().GridLog->Select(RowIndex(Rows() - 3));
     W.ClearFilter();
     ASSERT_GT(List.UntestedCount(), 0);
-    W.GridLog->Select(RowIndex(3));
+    W.Controls().GridLog->Select(RowIndex(3));
     ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, 3);
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 3);
 
     // A filter change before the row is known drops the noted record.
-    W.GridLog->Select(RowIndex(Rows() - 3));
-    W.edtPID->setText(QStringLiteral("1002"));
+    W.Controls().GridLog->Select(RowIndex(Rows() - 3));
+    W.Controls().edtPID->setText(QStringLiteral("1002"));
     W.ApplyFilter();
     W.FinishDisplayLog();
-    W.GridLog->Select(RowIndex(Rows() - 3));
+    W.Controls().GridLog->Select(RowIndex(Rows() - 3));
     W.ClearFilter();
-    W.chbxInfo->setChecked(false);
+    W.Controls().chbxInfo->setChecked(false);
     ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1) << "the re-filter's own rule: the last row";
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Rows() - 1) << "the re-filter's own rule: the last row";
 }
 
 TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
@@ -146,20 +146,20 @@ TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
     TfrmMain& W = WindowWithManyRecords();
     TDisplayLogLineList& List = W.DisplayLogLineList();
     const RecordIndex Record(TUpdateStepBudget::FirstStep - 2);
-    W.edtPID->setText(QString::number(1000 + Record.Value % 7));
+    W.Controls().edtPID->setText(QString::number(1000 + Record.Value % 7));
     W.ApplyFilter();
     W.FinishDisplayLog();
     const RowIndex Noted = RowOfRecord(List, Record);
     ASSERT_EQ(List.GetIndexByRowIndex(Noted), Record);
-    W.GridLog->Select(Noted);
-    const int Page = W.GridLog->PageRowCount();
+    W.Controls().GridLog->Select(Noted);
+    const int Page = W.Controls().GridLog->PageRowCount();
     ASSERT_GT(Page / 2, 2) << "the window shows enough rows for the case";
 
     W.ClearFilter();
     ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
     ASSERT_EQ(ShownRecords(List), ExpectedRecords());
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, Record.Value) << "all levels shown: the row number is the record's";
-    EXPECT_EQ(W.GridLog->TopRow().Value, Record.Value - Page / 2) << "the row stands in the middle, as after one update";
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Record.Value) << "all levels shown: the row number is the record's";
+    EXPECT_EQ(W.Controls().GridLog->TopRow().Value, Record.Value - Page / 2) << "the row stands in the middle, as after one update";
 }
 
 TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
@@ -173,7 +173,7 @@ TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
 
     {
         SCOPED_TRACE("records arriving are part of the end state, on the last row");
-        StartRefilter(W.chbxDebug);
+        StartRefilter(W.Controls().chbxDebug);
         QStringList More;
         for (int i = ManyRecords; i < ManyRecords + 1000; ++i)
             More << ThreadtimeLine(i, i % 2 ? 'D' : 'E');
@@ -181,23 +181,23 @@ TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
         Lines << More;
         ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
         EXPECT_EQ(ShownRecords(List), ExpectedRecords());
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, Rows() - 1);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Rows() - 1);
     }
     for (const bool AutoScroll : {true, false}) {
         SCOPED_TRACE(AutoScroll ? "a row the user picks stays, auto-scroll on" : "a row the user picks stays, auto-scroll off");
-        W.GridLog->SetEnableAutoScroll(AutoScroll);
-        StartRefilter(W.chbxDebug);
-        W.GridLog->SetCurrentRow(RowIndex(3));
+        W.Controls().GridLog->SetEnableAutoScroll(AutoScroll);
+        StartRefilter(W.Controls().chbxDebug);
+        W.Controls().GridLog->SetCurrentRow(RowIndex(3));
         const RecordIndex Picked = List.GetIndexByRowIndex(RowIndex(3));
         ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
         EXPECT_EQ(ShownRecords(List), ExpectedRecords());
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, 3);
-        EXPECT_EQ(List.GetIndexByRowIndex(W.GridLog->CurrentRow()), Picked);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 3);
+        EXPECT_EQ(List.GetIndexByRowIndex(W.Controls().GridLog->CurrentRow()), Picked);
     }
     {
         SCOPED_TRACE("the clear button ends it; new lines fill the emptied list");
-        StartRefilter(W.chbxWarn);
-        W.btnLogClear->click();
+        StartRefilter(W.Controls().chbxWarn);
+        W.Controls().btnLogClear->click();
         EXPECT_EQ(Rows(), 0);
         EXPECT_EQ(List.UntestedCount(), 0);
         EXPECT_FALSE(W.IdleUpdateDisplayLog());
@@ -207,14 +207,14 @@ TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
         W.ReceiveLines(TfrmMain::LogcatTag, Lines);
         ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
         EXPECT_EQ(Rows(), 12);
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, 11);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 11);
     }
 }
 
 TEST_F(QuillonSlicedUpdate, ClosingTheWindowDuringARefilter)
 {
     TfrmMain& W = WindowWithManyRecords();
-    W.chbxInfo->setChecked(false);
+    W.Controls().chbxInfo->setChecked(false);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     Window.reset();
     Pump(30); // idle passes after the window went
@@ -225,7 +225,7 @@ TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
 {
     TfrmMain& W = WindowWithManyRecords();
     TDisplayLogLineList& List = W.DisplayLogLineList();
-    W.chbxWarn->setChecked(false);
+    W.Controls().chbxWarn->setChecked(false);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     const std::vector<std::int32_t> Expected = ExpectedRecords();
     const int LastRow = static_cast<int>(Expected.size()) - 1;
@@ -233,9 +233,9 @@ TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
     ASSERT_LT(List.DisplayLogCount(), LastRow - 5);
     W.LogCommands().GotoLine(QString::number(LastRow - 5));
     EXPECT_EQ(List.UntestedCount(), 0);
-    EXPECT_EQ(W.GridLog->CurrentRow().Value, LastRow - 5) << "a row beyond the first step is reached";
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, LastRow - 5) << "a row beyond the first step is reached";
 
-    W.chbxWarn->setChecked(true);
+    W.Controls().chbxWarn->setChecked(true);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     const QString Saved = Dir.filePath(QStringLiteral("saved.log"));
     ASSERT_TRUE(W.LogCommands().SaveLogFile(Saved));
@@ -243,11 +243,11 @@ TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_EQ(File.readAll().count("\r\n"), ManyRecords) << "every row is saved, not the part done so far";
 
-    W.chbxWarn->setChecked(false);
+    W.Controls().chbxWarn->setChecked(false);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     W.UpdateActions();
-    W.ActionSelectAll->trigger();
-    EXPECT_EQ(W.GridLog->Selection().SelectedCount(), static_cast<std::int32_t>(Expected.size()));
+    W.Controls().ActionSelectAll->trigger();
+    EXPECT_EQ(W.Controls().GridLog->Selection().SelectedCount(), static_cast<std::int32_t>(Expected.size()));
 }
 
 TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
@@ -264,9 +264,9 @@ TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
     // depend on that.
     for (const bool ToolWindow : {true, false}) {
         SCOPED_TRACE(ToolWindow ? "tool window" : "ordinary dialog window");
-        W.GridLog->Select(RowIndex(2));
+        W.Controls().GridLog->Select(RowIndex(2));
         W.UpdateActions();
-        W.ActionFind->trigger();
+        W.Controls().ActionFind->trigger();
         QPointer<TFindDialog> Dialog = TFindDialog::Instance();
         ASSERT_NE(Dialog, nullptr);
         if (!ToolWindow) {
@@ -278,12 +278,12 @@ TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
         ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == Dialog; }));
         W.UpdateActions();
 
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3);
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, 11);
-        QTest::keyClick(Dialog->EditFindText, Qt::Key_F3, Qt::ShiftModifier);
-        EXPECT_EQ(W.GridLog->CurrentRow().Value, 10);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 10);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 11);
+        QTest::keyClick(Dialog->Controls().EditFindText, Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 10);
         EXPECT_EQ(QApplication::activeWindow(), Dialog) << "the dialog keeps the focus";
         Dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

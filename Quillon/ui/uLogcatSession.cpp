@@ -1,0 +1,201 @@
+#include "uLogcatSession.h"
+
+#include "uCommonUtils.h"
+#include "uFilterRules.h"
+#include "uLogGrid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString ProductTitle = QStringLiteral("android quillon");
+
+} // namespace
+
+TLogcatSession::TLogcatSession(QWidget& AWindow, IFormMain& AOwner, TDisplayLogLineList& AList, TLogGrid& AGrid)
+    : QObject(&AWindow), FWindow(AWindow), FOwner(AOwner), FList(AList), FGrid(AGrid)
+{
+}
+
+TLogcatSession::~TLogcatSession() = default;
+
+void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
+{
+    Stop();
+    if (!ADeviceId.isEmpty()) {
+        FReadADBThread = TReadADB::Create(&FOwner, AADBPath, LogcatTag,
+                                          {QStringLiteral("-s"), ArgumentText(ADeviceId), QStringLiteral("logcat"),
+                                           QStringLiteral("-v"), QStringLiteral("threadtime")},
+                                          std::make_shared<TQtReadADBHandOff>(&FWindow));
+    }
+    FLogging = true;
+}
+
+void TLogcatSession::Stop()
+{
+    if (FReadADBThread) {
+        FReadADBThread->StopRead();
+        // It still hands over the rest of its pipe and must end before the window goes.
+        FOldReaders.push_back(std::move(FReadADBThread));
+    }
+    FReadADBThread.reset();
+    ForgetEndedReaders();
+    FLogging = false;
+}
+
+void TLogcatSession::ReaderEnded()
+{
+    // The session's reader ended by itself: forget it, so that "st&op" touches nothing.
+    // The note can overtake the reader's last step after its report, so a reader not yet
+    // finished is looked at again shortly, a bounded number of times.
+    std::weak_ptr<TReadADB> Reader = FReadADBThread;
+    CheckReaderEnded(Reader, 100);
+}
+
+void TLogcatSession::KeepRecordInView(RecordIndex ARecord)
+{
+    // The re-test starts at once; a long one goes on in the idle passes, and the noted
+    // record is brought into view as soon as its row is known (KeepNotedRecordInView).
+    FKeepRecord = ARecord;
+    FKeepGeneration = FList.ClearGeneration();
+    IdleUpdateDisplayLog();
+}
+
+void TLogcatSession::ResetCaption()
+{
+    FWindow.setWindowTitle(ProductTitle);
+}
+
+void TLogcatSession::SetFileCaption(const QString& AFileName)
+{
+    FWindow.setWindowTitle(ProductTitle + QStringLiteral(" - ") + AFileName);
+}
+
+void TLogcatSession::CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft)
+{
+    ForgetEndedReaders();
+    const std::shared_ptr<TReadADB> Reader = AReader.lock();
+    if (!Reader || Reader != FReadADBThread)
+        return;
+    if (Reader->Finished()) {
+        FReadADBThread.reset();
+        return;
+    }
+    if (ATriesLeft > 0)
+        QTimer::singleShot(5, this, [this, AReader, ATriesLeft] { CheckReaderEnded(AReader, ATriesLeft - 1); });
+}
+
+bool TLogcatSession::IdleUpdateDisplayLog()
+{
+        TDisplayLogLineList& List = FList;
+    bool More = false;
+    if (const std::int32_t Untested = List.UntestedCount(); Untested > 0) {
+        if (List.NextDisplayLogLineNumber() == 0) {
+            // Another filter may test at another rate: start with a small step again.
+            FUpdateBudget.Restart();
+            FFollowRefilter = true;
+        }
+        const bool AtLastRow = FGrid.CurrentRow().Value == FGrid.RowCount() - 1;
+        QElapsedTimer Timer;
+        Timer.start();
+        More = List.UpdateDisplayLogStep(FUpdateBudget.Next());
+        FUpdateBudget.Measured(Untested - List.UntestedCount(), std::chrono::nanoseconds(Timer.nsecsElapsed()));
+        DisplayLogStepped(AtLastRow, More);
+    }
+    KeepNotedRecordInView(More);
+    return More;
+}
+
+void TLogcatSession::FinishDisplayLog()
+{
+        const bool AtLastRow = FGrid.CurrentRow().Value == FGrid.RowCount() - 1;
+    FList.UpdateDisplayLog();
+    DisplayLogStepped(AtLastRow, false);
+    KeepNotedRecordInView(false);
+}
+
+void TLogcatSession::DisplayLogStepped(bool AWasAtLastRow, bool AMore)
+{
+    // One update after a clear leaves the current row on the last row; steps keep it
+    // there until the user moves it, so the end is the same.
+    if (FFollowRefilter && AWasAtLastRow) {
+        const RowIndex Last(FGrid.RowCount() - 1);
+        if (Last.IsValid() && FGrid.CurrentRow() != Last) {
+            FGrid.SetCurrentRow(Last);
+            FGrid.ScrollToRow(Last);
+        }
+    } else {
+        // The user moved the current row: a filter clear done at once would have brought
+        // its record into view before that, so the record it waits for no longer applies.
+        if (FFollowRefilter)
+            FKeepRecord = NoRecord;
+        FFollowRefilter = false;
+    }
+    if (!AMore)
+        FFollowRefilter = false;
+}
+
+void TLogcatSession::KeepNotedRecordInView(bool AMore)
+{
+    if (!FKeepRecord.IsValid())
+        return;
+    const TDisplayLogLineList& List = FList;
+    if (List.ClearGeneration() != FKeepGeneration) {
+        FKeepRecord = NoRecord; // filtered again or cleared: the noted record no longer applies
+        return;
+    }
+    const RowIndex Row = RowOfRecord(List, FKeepRecord);
+    const int Page = FGrid.PageRowCount();
+    // While records remain, the row is final only when a shown record follows it, and it
+    // can stand in the middle only once enough rows follow it (the scroll range ends at
+    // the last page).
+    const std::int32_t RowsNeeded = std::max(Row.Value + 2, Row.Value >= Page ? Row.Value - Page / 2 + Page : 0);
+    if (AMore && (!Row.IsValid() || List.DisplayLogCount() < RowsNeeded))
+        return;
+    FKeepRecord = NoRecord;
+    if (!Row.IsValid())
+        return;
+    FFollowRefilter = false;
+    if (Row != FGrid.CurrentRow())
+        FGrid.Select(Row);
+    FGrid.ScrollToRow(Row);
+    if (Row.Value >= Page)
+        FGrid.verticalScrollBar()->setValue(Row.Value - Page / 2); // the scroll value is the top row
+}
+
+void TLogcatSession::WaitForReaders()
+{
+    if (FReadADBThread)
+        FOldReaders.push_back(std::move(FReadADBThread));
+    FReadADBThread.reset();
+    // A reader may be inside a hand-off to this thread or about to report its end; both
+    // must be over before the window goes. Only those hand-offs are run while waiting.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        ForgetEndedReaders();
+        if (FOldReaders.empty() || std::chrono::steady_clock::now() > Deadline)
+            break;
+        for (const auto& Reader : FOldReaders)
+            Reader->StopRead();
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A reader still draining after the wait (a child holding its pipe) reports to nobody.
+    for (const auto& Reader : FOldReaders)
+        Reader->Detach();
+}
+
+void TLogcatSession::ForgetEndedReaders()
+{
+    std::erase_if(FOldReaders, [](const std::shared_ptr<TReadADB>& AReader) { return AReader->Finished(); });
+}
+
