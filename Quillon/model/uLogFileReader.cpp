@@ -160,6 +160,12 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
 {
     const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
     const QString cannotRead = QStringLiteral("Cannot read file \"%1\". %2");
+    QString notRegular;
+    if (!IsRegularLogFile(AFileName, &notRegular)) {
+        if (AError != nullptr)
+            *AError = FileError(cannotOpen, AFileName, notRegular);
+        return nullptr;
+    }
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (AError != nullptr)

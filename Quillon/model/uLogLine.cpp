@@ -5,6 +5,7 @@
 #include "uUtf8Scan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -814,6 +815,17 @@ void AddTextLines(TLogLineList& AList, QStringView AText)
 
 } // namespace
 
+bool IsRegularLogFile(const QString& AFileName, QString* AReason)
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists() || info.isFile())
+        return true;
+    if (AReason)
+        *AReason = info.isDir() ? QStringLiteral("It is a folder, not a regular file.")
+                                : QStringLiteral("It is not a regular file (a pipe or a device).");
+    return false;
+}
+
 std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError, int AMaxThreads)
 {
     auto fail = [&](const QString& AText) {
@@ -821,6 +833,9 @@ std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileN
             *AError = AText;
         return std::unique_ptr<TLogLineList>();
     };
+    QString notRegular;
+    if (!IsRegularLogFile(FileName, &notRegular))
+        return fail(notRegular);
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());

@@ -158,6 +158,11 @@ public:
 };
 } // namespace logline_detail
 
+// A log to load must be a regular file: a FIFO or a device would block the read or
+// never end. False with the reason in AReason otherwise (missing files are left to the
+// open, which names the reason itself).
+[[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
+
 // All records of a log, in order. Bytes live in append-only chunks that never
 // move, so field views stay valid until the list is cleared or destroyed.
 // Reading is safe from several threads while nobody appends.
