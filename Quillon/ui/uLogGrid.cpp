@@ -1,8 +1,11 @@
 #include "uLogGrid.h"
 
 #include "uDisplayLogLineList.h"
+#include "uLogRowText.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -253,4 +256,17 @@ void TLogGrid::ShowCurrentLine()
 {
     if (FDetailMemo)
         FDetailMemo->setPlainText(CurrentLineText());
+}
+
+bool TLogGrid::CopySelectedRows()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!FDisplayLogLineList || clipboard == nullptr)
+        return false;
+    std::vector<int> rows;
+    for (const RowIndex& row : SelectedRows())
+        rows.push_back(static_cast<int>(row.Value));
+    if (!rows.empty())
+        clipboard->setText(JoinRowsText(*FDisplayLogLineList, rows, TFormatType::ftSpace));
+    return true;
 }
