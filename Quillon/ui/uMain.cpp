@@ -574,7 +574,7 @@ void TfrmMain::FormCreate()
     SetApplicationUserModelId();
     // The tools module binds CurrentDeviceId and ShowStatusBar here once it exists.
 
-    memoBody->setFont(QFont(QStringLiteral("ＭＳ ゴシック")));
+    memoBody->setFont(MemoGothicFont());
     memoBody->document()->setDefaultFont(memoBody->font());
 
     ActionEditCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
