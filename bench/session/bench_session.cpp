@@ -217,10 +217,19 @@ struct THeldWindow {
     }
 };
 
+// Released by main before QApplication goes: a window must not outlive it.
+std::unique_ptr<THeldWindow>& HeldSlot()
+{
+    static std::unique_ptr<THeldWindow> Slot;
+    return Slot;
+}
+
 THeldWindow& Held()
 {
-    static THeldWindow Instance;
-    return Instance;
+    std::unique_ptr<THeldWindow>& Slot = HeldSlot();
+    if (!Slot)
+        Slot = std::make_unique<THeldWindow>();
+    return *Slot;
 }
 
 template <class Op>
@@ -383,5 +392,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    HeldSlot().reset();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
@@ -43,16 +44,26 @@ protected:
         Dpy = XOpenDisplay(DisplayName.constData());
         ASSERT_NE(Dpy, nullptr);
     }
-    void TearDown() override
+    void TearDown() override { StopServer(); }
+
+    void StopServer()
     {
         if (Dpy != nullptr)
             XCloseDisplay(Dpy);
+        Dpy = nullptr;
         Env.reset();
         if (Server.state() != QProcess::NotRunning) {
-            Server.kill();
-            Server.waitForFinished(5000);
+            // SIGTERM lets the server remove its socket and lock file; SIGKILL only if it hangs.
+            Server.terminate();
+            if (!Server.waitForFinished(5000)) {
+                Server.kill();
+                Server.waitForFinished(5000);
+            }
         }
     }
+
+    // The server's socket; a server stopped without its clean-up leaves it behind.
+    QString SocketPath() const { return u"/tmp/.X11-unix/X"_qs + QString::fromLatin1(Number.trimmed()); }
 
     // A mapped top-level window listed as a client, as a window manager would list it.
     Window MakeClient(const char *Class, const char *Title, int X, int Y, unsigned W, unsigned H)
@@ -84,6 +95,14 @@ protected:
 };
 
 }  // namespace
+
+// A later run, maybe as another user, must find the display number free.
+TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
+{
+    ASSERT_TRUE(QFileInfo::exists(SocketPath())) << SocketPath().toStdString();
+    StopServer();
+    EXPECT_FALSE(QFileInfo::exists(SocketPath())) << SocketPath().toStdString();
+}
 
 TEST_F(EnumWindowX11, ListsClientsWithNamesPlaceAndOwner)
 {
