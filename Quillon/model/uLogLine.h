@@ -215,10 +215,9 @@ public:
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
     // encoding; lines end at CR, LF or CR LF. Returns null and sets AError
-    // when the file cannot be opened or read. Big files are shared by up to
-    // AMaxThreads threads (0: hardware threads, at most 8).
-    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr,
-                                                         int AMaxThreads = 0);
+    // when the file cannot be opened or read. UTF-8 files are read by ReadLogFile,
+    // the reader File > Load runs, in parts on several threads.
+    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
