@@ -13,6 +13,9 @@
 #include <vector>
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#if defined(Q_OS_LINUX)
+#include <sys/mount.h>
+#endif
 #endif
 
 namespace {
@@ -430,6 +433,39 @@ TEST(DisplayLogLineList, SaveCutShortInItsLastWriteKeepsTheOldFileAndFails)
         EXPECT_EQ(ReadAll(target), QByteArray("old\r\n")) << c.Name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.log")}) << c.Name;
     }
+}
+#endif
+
+#if defined(Q_OS_LINUX)
+// The full disk itself: a 1 MiB tmpfs holding old.log, a 2 MB save over it. Needs the
+// right to mount (root); skipped elsewhere, where the injected short writes above stand in.
+TEST(DisplayLogLineList, SaveOntoAFullDiskKeepsTheOldFileAndFails)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct TUnmount
+    {
+        QByteArray Path;
+        ~TUnmount() { umount2(Path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString target = dir.filePath(QStringLiteral("old.log"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    TFixture t;
+    const std::string row(998, 'r');
+    for (int i = 0; i < 2000; ++i)
+        t.List.AddUtf8(row);
+    t.List.UpdateDisplayLog();
+    QString error;
+    EXPECT_FALSE(t.List.SaveToFile(target, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.log")});
 }
 #endif
 
