@@ -221,12 +221,14 @@ TEST_F(IniFileOnDisk, RefusedWriteRaisesAnErrorNamingTheFile)
 
 // Runs AWork in a child process as a user who is not root (root writes into any folder,
 // so a folder that refuses new files needs another user); its result is the exit status.
+constexpr int CannotDropPrivileges = 90;
+
 int RunUnprivileged(const std::function<int()> &AWork)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(90);
+            _exit(CannotDropPrivileges);
         _exit(AWork());
     }
     int status = 0;
@@ -257,6 +259,8 @@ TEST_F(IniFileOnDisk, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
         return 0;
     });
     chmod(QFile::encodeName(folder).constData(), 0755);
+    if (status == CannotDropPrivileges)
+        GTEST_SKIP() << "root here cannot become another user";
     EXPECT_EQ(status, 0);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
