@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -194,7 +194,7 @@ TIniFile TIniFile::FromFile(const QString &AFileName)
 TIniFile TIniFile::FromFileForUpdate(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists())
         return {};
     if (!info.isFile())
         throw EIniFileError(AFileName, QStringLiteral("It is not a regular file; it is left as it is"));
