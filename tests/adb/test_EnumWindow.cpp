@@ -22,6 +22,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,12 +97,25 @@ protected:
 
 }  // namespace
 
-// A later run, maybe as another user, must find the display number free.
+// A later run, maybe as another user, must find the display number free. (Tests running
+// at the same time may take the number at once, so what is checked is that neither the
+// socket nor the lock file left is this server's.)
 TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
 {
-    ASSERT_TRUE(QFileInfo::exists(SocketPath())) << SocketPath().toStdString();
+    const QByteArray Socket = QFile::encodeName(SocketPath());
+    struct stat Before {};
+    ASSERT_EQ(::stat(Socket.constData(), &Before), 0) << Socket.constData();
+    const qint64 ServerPid = Server.processId();
+    const QString Lock = u"/tmp/.X"_qs + QString::fromLatin1(Number.trimmed()) + u"-lock"_qs;
     StopServer();
-    EXPECT_FALSE(QFileInfo::exists(SocketPath())) << SocketPath().toStdString();
+    struct stat After {};
+    if (::stat(Socket.constData(), &After) == 0) {
+        EXPECT_NE(After.st_ino, Before.st_ino) << "the stopped server's socket is still there";
+    }
+    QFile LockFile(Lock);
+    if (LockFile.open(QIODevice::ReadOnly)) {
+        EXPECT_NE(LockFile.readAll().trimmed().toLongLong(), ServerPid) << "the stopped server's lock is still there";
+    }
 }
 
 TEST_F(EnumWindowX11, ListsClientsWithNamesPlaceAndOwner)
