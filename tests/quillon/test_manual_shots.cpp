@@ -226,6 +226,8 @@ TEST_F(ManualShots, FirstStart)
     W.cmbbxMachines->showPopup();
     Pump(100);
     QWidget* List = W.cmbbxMachines->view()->window();
+    // Under the selector, where a reader looks for it (the headless screen places it anywhere).
+    List->move(W.cmbbxMachines->mapToGlobal(QPoint(0, W.cmbbxMachines->height())));
     const QRect Top(QPoint(0, 0), QSize(W.width(), W.LayoutOpeBase->mapTo(&W, QPoint(0, 0)).y() + 60));
     SaveImage(Composite(W, {List}, Top), QStringLiteral("devices.png"));
     W.cmbbxMachines->hidePopup();
