@@ -187,7 +187,7 @@ protected:
 
     void StartSession(TfrmMain& W)
     {
-        W.btnLogcat->click();
+        W.Controls().btnLogcat->click();
         ASSERT_TRUE(WaitUntil([&] { return Rows() == LogLines; }));
         Pump(100);
     }
@@ -197,6 +197,7 @@ TEST_F(ManualShots, FirstStart)
 {
     // The question at the first start, as the window asks it when no adb is set.
     TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
     bool Asked = false;
     OnNextModal([&](QWidget* Box) {
         Save(*Box, QStringLiteral("first-start-message.png"));
@@ -223,71 +224,73 @@ TEST_F(ManualShots, FirstStart)
     Save(W, QStringLiteral("main-window.png"));
 
     // The device selector opened.
-    W.cmbbxMachines->showPopup();
+    C.cmbbxMachines->showPopup();
     Pump(100);
-    QWidget* List = W.cmbbxMachines->view()->window();
+    QWidget* List = C.cmbbxMachines->view()->window();
     // Under the selector, where a reader looks for it (the headless screen places it anywhere).
-    List->move(W.cmbbxMachines->mapToGlobal(QPoint(0, W.cmbbxMachines->height())));
-    const QRect Top(QPoint(0, 0), QSize(W.width(), W.LayoutOpeBase->mapTo(&W, QPoint(0, 0)).y() + 60));
+    List->move(C.cmbbxMachines->mapToGlobal(QPoint(0, C.cmbbxMachines->height())));
+    const QRect Top(QPoint(0, 0), QSize(W.width(), C.LayoutOpeBase->mapTo(&W, QPoint(0, 0)).y() + 60));
     SaveImage(Composite(W, {List}, Top), QStringLiteral("devices.png"));
-    W.cmbbxMachines->hidePopup();
+    C.cmbbxMachines->hidePopup();
 }
 
 TEST_F(ManualShots, SessionFilterAndHighlight)
 {
     TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
     StartSession(W);
-    W.GridLog->setFocus();
+    C.GridLog->setFocus();
     Save(W, QStringLiteral("session.png"));
 
     // A highlight, and a string typed but not applied yet: its label turns red.
-    W.edtHighlightText->setText(QStringLiteral("+NotesSync +died"));
-    W.cmbbxAppName->setText(QStringLiteral("example.notes"));
+    C.edtHighlightText->setText(QStringLiteral("+NotesSync +died"));
+    C.cmbbxAppName->setText(QStringLiteral("example.notes"));
     Pump(100);
     Save(W, QStringLiteral("highlight.png"));
-    Save(*W.grpbxFilter, QStringLiteral("filter-pending.png"));
+    Save(*C.grpbxFilter, QStringLiteral("filter-pending.png"));
 
     // Applied: only the lines that name the app, levels Verbose hidden.
     W.ApplyFilter();
-    W.chbxVerbose->click();
+    C.chbxVerbose->click();
     Pump(200);
     Save(W, QStringLiteral("filter-applied.png"));
 
     // The history of applied strings.
     for (const char* Text : {"ActivityManager", "SocketTimeout", "example.notes"}) {
-        W.cmbbxAppName->setText(QLatin1StringView(Text));
+        C.cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
-    W.DropDownEditButtonAppName->trigger();
+    C.DropDownEditButtonAppName->trigger();
     Pump(100);
-    SaveImage(Composite(*W.grpbxFilter, {W.PopupAppName}), QStringLiteral("filter-history.png"));
-    W.PopupAppName->hide();
+    SaveImage(Composite(*C.grpbxFilter, {C.PopupAppName}), QStringLiteral("filter-history.png"));
+    C.PopupAppName->hide();
 
     // The grid's context menu on a row.
-    W.btnFilterClear->click();
-    W.chbxVerbose->click();
-    W.edtHighlightText->clear();
+    C.btnFilterClear->click();
+    C.chbxVerbose->click();
+    C.edtHighlightText->clear();
     Pump(200);
-    W.GridLog->setFocus();
-    W.PopupMenuGridLog->popup(W.GridLog->mapToGlobal(QPoint(420, 40)));
+    C.GridLog->setFocus();
+    C.PopupMenuGridLog->popup(C.GridLog->mapToGlobal(QPoint(420, 40)));
     Pump(100);
-    SaveImage(Composite(W, {W.PopupMenuGridLog}, QRect(0, 200, W.width(), 360)), QStringLiteral("grid-menu.png"));
-    W.PopupMenuGridLog->hide();
+    SaveImage(Composite(W, {C.PopupMenuGridLog}, QRect(0, 200, W.width(), 360)), QStringLiteral("grid-menu.png"));
+    C.PopupMenuGridLog->hide();
 }
 
 TEST_F(ManualShots, FindGotoAndCopy)
 {
     TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
     StartSession(W);
 
-    W.ActionFind->trigger();
+    C.ActionFind->trigger();
     TFindDialog* Find = TFindDialog::Instance();
     ASSERT_NE(Find, nullptr);
     // The current row is the last one: search upwards.
     Find->SetFindText(QStringLiteral("SocketTimeout"));
-    Find->RadioButtonDirectionUp->setChecked(true);
+    Find->Controls().RadioButtonDirectionUp->setChecked(true);
     Pump(100);
-    Find->btnOk->click();
+    Find->Controls().btnOk->click();
     Pump(100);
     Save(*Find, QStringLiteral("find.png"));
     Find->close();
@@ -300,23 +303,24 @@ TEST_F(ManualShots, FindGotoAndCopy)
         Save(*Box, QStringLiteral("goto.png"));
         static_cast<QDialog*>(Box)->reject();
     });
-    W.ActionEditGoto->trigger();
+    C.ActionEditGoto->trigger();
 
-    W.GridLog->setFocus();
-    W.ActionSelectAll->trigger();
+    C.GridLog->setFocus();
+    C.ActionSelectAll->trigger();
     OnNextModal([&](QWidget* Box) {
         Save(*Box, QStringLiteral("copy-as.png"));
         static_cast<QDialog*>(Box)->reject();
     });
-    W.ActionEditCopyAs->trigger();
+    C.ActionEditCopyAs->trigger();
 }
 
 TEST_F(ManualShots, ProcessList)
 {
     TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
     W.UpdateActions();
-    ASSERT_TRUE(W.ActionToolsProcesses->isEnabled());
-    W.ActionToolsProcesses->trigger();
+    ASSERT_TRUE(C.ActionToolsProcesses->isEnabled());
+    C.ActionToolsProcesses->trigger();
     ASSERT_TRUE(WaitUntil([] { return TProcessForm::Instance() != nullptr && TProcessForm::RunningReloads() == 0; }));
     TProcessForm& Form = *TProcessForm::Instance();
     Pump(150);
