@@ -5,6 +5,7 @@
 
 #include "uFindDialog.h"
 #include "uProcessForm.h"
+#include "uProcessGrid.h"
 #include "uQueryADBDialog.h"
 #include "uQueryFormatType.h"
 
@@ -245,7 +246,7 @@ TEST_F(ManualShots, SessionFilterAndHighlight)
     // A highlight, and a string typed but not applied yet: its label turns red.
     C.edtHighlightText->setText(QStringLiteral("+NotesSync +died"));
     C.cmbbxAppName->setText(QStringLiteral("example.notes"));
-    Pump(100);
+    Pump(400); // the edits' clear buttons fade in
     Save(W, QStringLiteral("highlight.png"));
     Save(*C.grpbxFilter, QStringLiteral("filter-pending.png"));
 
@@ -326,7 +327,9 @@ TEST_F(ManualShots, ProcessList)
     Pump(150);
     Save(Form, QStringLiteral("processes.png"));
     Form.EditFilter->setText(QStringLiteral("example"));
-    Pump(100);
+    // No blinking text cursor: the same picture at every run.
+    Form.Grid()->setFocus();
+    Pump(400); // the edit's clear button fades in
     Save(Form, QStringLiteral("processes-filtered.png"));
     Form.close();
 }
