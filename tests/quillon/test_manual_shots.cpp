@@ -207,11 +207,10 @@ TEST_F(ManualShots, FirstStart)
     CheckADBPath(QString(), [&] { Asked = true; }, &W);
     EXPECT_TRUE(Asked);
 
-    // The adb location dialog with the candidates a Debian machine with a running adb server offers.
+    // The adb location dialog as a Debian machine with a running adb server offers it: the
+    // server's program, which /usr/bin/adb links to, filled in.
     TQueryADBDialog Dialog(&W);
-    Dialog.CandidateSource = [] {
-        return QStringList{QStringLiteral("/usr/lib/android-sdk/platform-tools/adb"), QStringLiteral("/usr/bin/adb")};
-    };
+    Dialog.CandidateSource = [] { return QStringList{QStringLiteral("/usr/lib/android-sdk/platform-tools/adb")}; };
     Dialog.show();
     ASSERT_TRUE(WaitUntil([&] { return Dialog.Popup1->isVisible(); }));
     Dialog.ListBoxPath->setCurrentRow(0);
