@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -207,6 +208,8 @@ void TfrmSkiffway::BuildControls()
     dlgOpenApk->setDefaultSuffix(QStringLiteral("apk"));
     dlgOpenApk->setNameFilter(QStringLiteral("APK (*.apk)"));
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height());
+    if (const QScreen *Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
 }
 
 void TfrmSkiffway::BuildPathRows(QGridLayout &AGrid, QWidget *AParent)
@@ -317,6 +320,8 @@ void TfrmSkiffway::FormCreate()
     FMemoDefaultFontSize = GetTextFontSize(MemoLog, DesignedMemoFontSize);
     QFont MemoFont = MemoLog->font();
     MemoFont.setFamily(MemoFontFamily);
+    // Where that font is missing, fontconfig picks a fixed-pitch one instead.
+    MemoFont.setStyleHint(QFont::TypeWriter);
     MemoLog->setFont(MemoFont);
     ChangeMemoFontSize(0);
     SetDOSExecuting(false);

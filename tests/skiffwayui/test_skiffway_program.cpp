@@ -38,13 +38,14 @@ TEST(SkiffwayProgram, StartsHeadlessLoadsTheDevicesWithItsArgumentAndQuits)
     Program.start(QStringLiteral(SKIFFWAY_PATH), {QStringLiteral("0123456789ABCDEF")});
     ASSERT_TRUE(Program.waitForStarted(10000));
     // The first load ran: the device list and each device's properties.
-    QFile RecordFile(Record);
-    ASSERT_TRUE(WaitUntil([&] {
-        return RecordFile.exists() && RecordFile.size() > 0 &&
-               QString::fromUtf8(RecordFile.open(QIODevice::ReadOnly) ? RecordFile.readAll() : QByteArray())
-                   .contains(QStringLiteral("-s 0123456789ABCDEF shell getprop")) &&
-               (RecordFile.close(), true);
-    }, 15000)) << Program.readAll().toStdString();
+    const auto Recorded = [&Record] {
+        QFile F(Record);
+        return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return Recorded().contains(QStringLiteral("-s 0123456789ABCDEF shell getprop")); },
+                          15000))
+        << Program.readAll().toStdString();
+    EXPECT_TRUE(Recorded().startsWith(QStringLiteral("devices\n")));
     EXPECT_EQ(Program.state(), QProcess::Running) << Program.readAll().toStdString();
     // Skiffway's own settings file was made at the first start.
     EXPECT_TRUE(QFileInfo::exists(Home.filePath(QStringLiteral("config/Brindlecott/androidQuillon/Skiffway.ini"))));
