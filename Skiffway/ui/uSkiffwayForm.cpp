@@ -457,6 +457,9 @@ void TfrmSkiffway::UpdateActions()
     const bool CanRun = CanRunTask() && !FDOSExecuting;
     for (QAction *Action : {ActionListContents, ActionInstallOnly, ActionLaunchOnly, ActionInstallLaunch})
         Action->setEnabled(CanRun);
+    // A reload would enable the inputs under a running task.
+    ActionPreferenceRefresh->setEnabled(!FDOSExecuting);
+    menuPrefAdb->setEnabled(!FDOSExecuting);
     if (TCommonActioniModule *Tools = CommonActioniModule())
         Tools->UpdateActions();
 }

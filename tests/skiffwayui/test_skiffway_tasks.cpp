@@ -44,6 +44,7 @@ TEST_F(SkiffwayFixture, EachInstallTaskSendsItsCommandLinesAndLogsEveryOutput)
         // Busy at once: the status bar, the inputs off, the run indicator on.
         EXPECT_TRUE(W.DOSExecuting());
         EXPECT_EQ(StatusBarText(), QStringList{QStringLiteral("Please wait! Processing...")});
+        EXPECT_FALSE(W.ActionPreferenceRefresh->isEnabled());
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(LogLines(), Case.Log + QStringList{QStringLiteral("done.")}) << Case.Button->objectName().toStdString();
         // The device check runs adb's listing before the task's own calls.
@@ -106,16 +107,29 @@ TEST_F(SkiffwayFixture, ADeviceThatLeftAfterTheSelectionIsNotFound)
 TEST_F(SkiffwayFixture, InstallOnlyOfAnApkWithoutMainActivityInstallsNothing)
 {
     SKIP_WITHOUT_AAPT();
-    IniManager()->SetApkFileName(BuildApk(QStringLiteral("no_main")));
+    const QString NoMain = BuildApk(QStringLiteral("no_main"));
+    const QString NotZip = WriteFile(QStringLiteral("error page.apk"), "<html>this download was an error page</html>\n");
+    const QString Empty = WriteFile(QStringLiteral("empty.apk"), QByteArray());
     TfrmSkiffway &W = Open();
-    ClearCalls();
-    W.ButtonInstallOnly->click();
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("Packge Name   : com.example.nomain"),
-                                       QStringLiteral("Activity Name : "), QString(),
-                                       QStringLiteral("Package or Activity not found.")}));
-    EXPECT_EQ(Calls(), QStringList{QStringLiteral("devices")});
-    EXPECT_TRUE(W.ButtonInstallOnly->isEnabled());
+    const struct {
+        QString Apk;
+        QString Package;
+    } Cases[] = {{NoMain, QStringLiteral("com.example.nomain")}, {NotZip, QString()}, {Empty, QString()}};
+    for (const auto &Case : Cases) {
+        W.edtApkPath->setText(Case.Apk);
+        W.UpdateActions();
+        ClearCalls();
+        ASSERT_TRUE(W.ButtonInstallOnly->isEnabled());
+        W.ButtonInstallOnly->click();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("Packge Name   : ") + Case.Package,
+                                           QStringLiteral("Activity Name : "), QString(),
+                                           QStringLiteral("Package or Activity not found.")}))
+            << Case.Apk.toStdString();
+        EXPECT_EQ(Calls(), QStringList{QStringLiteral("devices")});
+        EXPECT_TRUE(W.ButtonInstallOnly->isEnabled());
+        EXPECT_TRUE(W.edtApkPath->isEnabled());
+    }
 }
 
 // A name full of shell characters reaches the activity manager as one quoted word.
