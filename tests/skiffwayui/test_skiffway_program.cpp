@@ -80,13 +80,17 @@ TEST_F(SkiffwayFixture, ScreenshotAfterAnInstallAndLaunch)
     if (Shots.isEmpty())
         GTEST_SKIP() << "set QUILLON_SCREENSHOT_DIR to write the picture";
     SKIP_WITHOUT_AAPT();
+    SetScenario(DeviceScenario({kSerial}, QStringLiteral("Performing Streamed Install\n!sleep 1500\nSuccess\n")));
     IniManager()->SetApkFileName(BuildApk(QStringLiteral("later_main")));
     TfrmSkiffway &W = Open();
+    ASSERT_TRUE(QDir().mkpath(Shots));
     W.ButtonRun->click();
+    // While adb installs: the status bar, the inputs off, the run indicator.
+    ASSERT_TRUE(WaitUntil([&] { return W.MemoLog->toPlainText().contains(QStringLiteral("Activity Name")); }));
+    EXPECT_TRUE(W.grab().save(QDir(Shots).filePath(QStringLiteral("skiffway-installing.png"))));
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(LogLines().last(), QStringLiteral("done."));
     QApplication::processEvents();
-    ASSERT_TRUE(QDir().mkpath(Shots));
     EXPECT_TRUE(W.grab().save(QDir(Shots).filePath(QStringLiteral("skiffway-install-launch.png"))));
 }
 
