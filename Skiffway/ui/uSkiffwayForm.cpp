@@ -38,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -226,6 +227,12 @@ void TfrmSkiffway::BuildPathRows(QGridLayout &AGrid, QWidget *AParent)
     edtApkPath->installEventFilter(this);
     EllipsesEditButtonApkPath = edtApkPath->addAction(SuiteIcon(EllipsisIcon), QLineEdit::TrailingPosition);
     EllipsesEditButtonApkPath->setObjectName(QStringLiteral("EllipsesEditButtonApkPath"));
+    // The menu bar owns Alt+P (Preference): the aapt edit answers Alt+Shift+P as well.
+    auto *AaptKey = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_P), this);
+    connect(AaptKey, &QShortcut::activated, edtAAPTPath, [this] {
+        edtAAPTPath->setFocus(Qt::ShortcutFocusReason);
+        edtAAPTPath->selectAll();
+    });
     int Row = 1;
     for (auto [Label, Edit] : {std::pair{LabelAAPTPath, edtAAPTPath}, std::pair{LabelApkPath, edtApkPath}}) {
         Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

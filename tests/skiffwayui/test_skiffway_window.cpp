@@ -229,6 +229,14 @@ TEST_F(SkiffwayFixture, TheMenusHoldTheirEntriesInOrder)
     EXPECT_EQ(W.LabelAAPTPath->buddy(), W.edtAAPTPath);
     EXPECT_EQ(W.LabelApkPath->text(), QStringLiteral("APK Path (&K)"));
     EXPECT_EQ(W.LabelApkPath->buddy(), W.edtApkPath);
+    // Alt+P opens Preference at the first press; the aapt edit answers Alt+Shift+P.
+    W.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
+    W.edtApkPath->setFocus();
+    QTest::keyClick(W.edtApkPath, Qt::Key_P, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(W.edtAAPTPath->hasFocus());
+    QTest::keyClick(W.edtAAPTPath, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(W.edtApkPath->hasFocus());
     EXPECT_EQ(W.lblLog->text(), QStringLiteral("Log (&G)"));
     EXPECT_TRUE(W.MemoLog->isReadOnly());
     EXPECT_FALSE(W.MemoLog->focusPolicy() & Qt::TabFocus);
