@@ -326,13 +326,6 @@ void TFilterBar::SetLevelColors(const TLevelColors& AColors)
     }
 }
 
-void TFilterBar::SetIcons(const QIcon& AFilter, const QIcon& AClear, bool ADark)
-{
-    C.btnFilter->setIcon(AFilter);
-    C.btnFilterClear->setIcon(AClear);
-    C.cmbbxAppName->SetDark(ADark);
-}
-
 bool TFilterBar::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AEvent->type() != QEvent::KeyPress)

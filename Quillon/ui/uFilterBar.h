@@ -87,8 +87,6 @@ public:
     void Restore(const TIniManager& ASettings);
     void Store(TIniManager& ASettings) const;
     void SetLevelColors(const TLevelColors& AColors);
-    // Icons of the buttons and the drop-down arrow for the style's icon set.
-    void SetIcons(const QIcon& AFilter, const QIcon& AClear, bool ADark);
     // The label whose text colour tells the style's text colour.
     [[nodiscard]] QLabel* StyleProbe() const { return C.lblHighlightText; }
 
