@@ -762,6 +762,8 @@ void TfrmMain::ApplyStyleLook()
     // A new style resets the labels' look; the pending marks go on top again.
     FFilterBar->UpdateFilterLabel();
     FFilterBar->UpdatePidTidLabels();
+    C.grpbxFilter->ensurePolished();
+    FFilterBar->ShowLevelColorsOn(C.grpbxFilter->palette().color(QPalette::Window));
     SetRectanglesFill({C.ldSep, C.ldSep2}, Text);
     FApplyingStyleLook = false;
 }

@@ -234,6 +234,12 @@ TEST_F(QuillonTools, GridBrightensLevelColoursOnTheDarkStyle)
               StyleColors::LevelColorOnBackground(Colors.InfoColor, Base));
     EXPECT_EQ(W.Controls().GridLog->RowLevelColor(RowIndex{0}).rgba(), 0xFF7ABE7Au) << "007F00 drawn as 7ABE7A";
     EXPECT_EQ(W.Controls().GridLog->RowLevelColor(RowIndex{1}).rgba(), 0xFFFF7A7Au);
+    // The filter bar's level bars follow the same rule, so black and navy stay visible.
+    EXPECT_TRUE(W.Controls().ldVerbose->styleSheet().contains(QStringLiteral("#7a7a7a")));
+    EXPECT_TRUE(W.Controls().ldInfo->styleSheet().contains(QStringLiteral("#7abe7a")));
+    W.Controls().menuPrefStyle->actions().at(0)->trigger();
+    EXPECT_TRUE(W.Controls().ldInfo->styleSheet().contains(QStringLiteral("#007f00")));
+    EXPECT_EQ(W.Controls().GridLog->RowLevelColor(RowIndex{0}).rgba(), Colors.InfoColor);
 }
 
 TEST_F(QuillonTools, SecondaryWindowsFollowAChangeMadeInTheMainWindow)
