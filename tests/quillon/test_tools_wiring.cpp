@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolButton>
 
 using namespace quillon_test;
@@ -293,4 +294,28 @@ TEST_F(QuillonTools, SecondaryWindowsFollowAChangeMadeInTheMainWindow)
     EXPECT_EQ(FormStyleIndex(&CopyAs), 0);
     EXPECT_EQ(FormStyleIndex(&AdbLocation), 0);
     EXPECT_EQ(FormStyleIndex(TProcessForm::Instance()), 0);
+}
+
+TEST_F(QuillonTools, HelpOpensTheVersionWindowOfQuillonAndReportsAMissingManual)
+{
+    TfrmMain& W = OpenWindow();
+    std::vector<TApplicationType> Shown;
+    Tools->OnShowVersion = [&](TApplicationType AType) { Shown.push_back(AType); };
+    W.Controls().menuHelp->actions().at(1)->trigger();
+    EXPECT_EQ(Shown, std::vector<TApplicationType>{TApplicationType::Quillon});
+
+    // No manual beside the program (an empty folder stands for it): the error box says so.
+    Tools->SetApplicationFolder(Dir.filePath(QStringLiteral("nowhere")));
+    QStringList Opened;
+    Tools->OpenDocument = [&](const QString& APath) { Opened << APath; };
+    QString Box;
+    QTimer::singleShot(50, [&] {
+        if (auto* Modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Box = Modal->text();
+            Modal->accept();
+        }
+    });
+    W.Controls().menuHelp->actions().at(0)->trigger();
+    EXPECT_EQ(Box, QStringLiteral("Manual not found !"));
+    EXPECT_TRUE(Opened.isEmpty());
 }
