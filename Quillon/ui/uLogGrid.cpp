@@ -138,7 +138,7 @@ QColor TLogGrid::RowLevelColor(RowIndex ARow) const
 {
     const std::string_view level = FDisplayLogLineList ? FDisplayLogLineList->FieldView(ARow, TLogField::Level)
                                                        : std::string_view(FallbackMark);
-    return LevelColorOf(level, FLevelColors, TextColor(), IsDarkBackground(BackgroundColor()));
+    return LevelColorOf(level, FLevelColors, TextColor(), BackgroundColor());
 }
 
 QString TLogGrid::CurrentDetailText() const

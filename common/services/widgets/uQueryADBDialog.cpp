@@ -2,6 +2,7 @@
 
 #include "ADBWin.h"
 #include "uFiles.h"
+#include "uFormStyle.h"
 #include "uIniManager.h"
 #include "uShellOpen.h"
 
@@ -76,6 +77,7 @@ TQueryADBDialog::TQueryADBDialog(QWidget *AParent)
 {
     setObjectName(QStringLiteral("TQueryADBDialog"));
     setWindowTitle(kCaption);
+    TFormStyleChanger::Follow(this);
 
     Label1 = new QLabel(kLabelText, this);
     Label1->setObjectName(QStringLiteral("Label1"));
