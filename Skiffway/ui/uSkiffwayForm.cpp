@@ -55,7 +55,6 @@ constexpr int DesignWidth = 692;
 constexpr int DesignHeight = 365;
 constexpr float DesignedMemoFontSize = 12;
 constexpr int LogMargin = 8;
-const QString MemoFontFamily = QStringLiteral("ＭＳ ゴシック");
 const QString RefreshIcon = QStringLiteral("ic_refresh");
 const QString EllipsisIcon = QStringLiteral("ic_ellipsis");
 
@@ -155,12 +154,9 @@ void TfrmSkiffway::BuildMenus()
     menuPrefAdb = Pref.SetADBPath;
     ActionPreferenceRefresh = Pref.Refresh;
     menuPrefStyle = Pref.Style;
-    // The tools module's Reset ADB takes the place that the frame keeps for it.
-    if (TCommonActioniModule *Tools = CommonActioniModule()) {
-        Tools->AddPreferenceEntries(menuPref, Pref.ResetADB);
-        menuPref->removeAction(Pref.ResetADB);
-        Pref.ResetADB->deleteLater();
-    }
+    // The tools module's Reset ADB follows the frame's two adb entries.
+    if (TCommonActioniModule *Tools = CommonActioniModule())
+        Tools->AddPreferenceEntries(menuPref, nullptr);
     menuPref->addSeparator();
     menuPref->addMenu(menuPrefStyle);
     menuPrefFontSize = Named(menuPref->addMenu(QStringLiteral("Font Size")), "menuPrefFontSize");
@@ -325,10 +321,8 @@ void TfrmSkiffway::FormCreate()
     ActionFontSizeDefault->setShortcut(QKeySequence(QStringLiteral("Ctrl+3")));
     FFormCloseQuery = false;
     FMemoDefaultFontSize = GetTextFontSize(MemoLog, DesignedMemoFontSize);
-    QFont MemoFont = MemoLog->font();
-    MemoFont.setFamily(MemoFontFamily);
-    // Where that font is missing, fontconfig picks a fixed-pitch one instead.
-    MemoFont.setStyleHint(QFont::TypeWriter);
+    QFont MemoFont = MemoGothicFont();
+    MemoFont.setPointSizeF(MemoLog->font().pointSizeF());
     MemoLog->setFont(MemoFont);
     ChangeMemoFontSize(0);
     SetDOSExecuting(false);
