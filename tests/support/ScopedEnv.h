@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstddef>
+
 // Sets an environment variable for one scope (null = unset it) and puts the old value back.
 class TScopedEnv {
 public:
@@ -18,6 +20,7 @@ public:
         : TScopedEnv(AName, AValue != nullptr ? AValue->constData() : nullptr)
     {
     }
+    TScopedEnv(const char *AName, std::nullptr_t) : TScopedEnv(AName, static_cast<const char *>(nullptr)) {}
     ~TScopedEnv()
     {
         if (FHad)
