@@ -8,12 +8,15 @@
 #include "uProcessGrid.h"
 #include "uQueryADBDialog.h"
 #include "uQueryFormatType.h"
+#include "uStyleTable.h"
+#include "uVersionForm.h"
 
 #include <QAbstractItemView>
 #include <QGroupBox>
 #include <QImage>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
@@ -175,6 +178,8 @@ protected:
         QApplication::setPalette(QApplication::style()->standardPalette());
         WriteScenario(ManualScenario);
         WriteLog(LogLines, ManualLogLine);
+        // A user who picked a style once: the box and the menu show it.
+        Ini().SetStyleName(QStringLiteral("Default"));
     }
 
     TfrmMain& OpenShownWindow()
@@ -331,4 +336,91 @@ TEST_F(ManualShots, ProcessList)
     Pump(400); // the edit's clear button fades in
     Save(Form, QStringLiteral("processes-filtered.png"));
     Form.close();
+}
+
+namespace {
+
+// Opens AMenu where the menu bar drops it, with AActive highlighted.
+void DropMenu(QMainWindow& W, QMenu* AMenu, QAction* AActive = nullptr)
+{
+    const QRect Title = W.menuBar()->actionGeometry(AMenu->menuAction());
+    AMenu->popup(W.menuBar()->mapToGlobal(Title.bottomLeft()));
+    Pump(100);
+    if (AActive != nullptr)
+        AMenu->setActiveAction(AActive);
+    Pump(50);
+}
+
+// The top of the window down to the lowest of the menus over it.
+QRect AreaAbove(QWidget& W, const QList<QWidget*>& AMenus)
+{
+    int Bottom = 0;
+    for (QWidget* M : AMenus)
+        Bottom = std::max(Bottom, W.mapFromGlobal(M->mapToGlobal(QPoint(0, M->height()))).y());
+    return QRect(0, 0, W.width(), std::min(W.height(), Bottom + 12));
+}
+
+} // namespace
+
+TEST_F(ManualShots, ToolsAndPreferenceMenus)
+{
+    TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
+    W.UpdateActions();
+
+    DropMenu(W, C.menuTools);
+    SaveImage(Composite(W, {C.menuTools}, AreaAbove(W, {C.menuTools})), QStringLiteral("tools-menu.png"));
+    C.menuTools->hide();
+
+    // The style submenu opened beside its entry.
+    DropMenu(W, C.menuPref, C.menuPrefStyle->menuAction());
+    const QRect Entry = C.menuPref->actionGeometry(C.menuPrefStyle->menuAction());
+    C.menuPrefStyle->popup(C.menuPref->mapToGlobal(Entry.topRight() + QPoint(-4, -4)));
+    Pump(100);
+    SaveImage(Composite(W, {C.menuPref, C.menuPrefStyle}, AreaAbove(W, {C.menuPref, C.menuPrefStyle})),
+              QStringLiteral("style-menu.png"));
+    C.menuPrefStyle->hide();
+    C.menuPref->hide();
+}
+
+TEST_F(ManualShots, MainWindowInStyles)
+{
+    TfrmMain& W = OpenShownWindow();
+    const TMainControls& C = W.Controls();
+    const QList<QAction*> Styles = C.menuPrefStyle->actions();
+    ASSERT_EQ(Styles.size(), StyleCount);
+    StartSession(W);
+    C.edtHighlightText->setText(QStringLiteral("+NotesSync"));
+    C.GridLog->setFocus();
+    const struct {
+        const char* Name;
+        const char* File;
+    } Shots[] = {{"Dark", "style-dark.png"}, {"Light", "style-light.png"}};
+    for (const auto& Shot : Shots) {
+        QAction* Item = nullptr;
+        for (QAction* A : Styles)
+            if (A->text().remove(u'&') == QLatin1StringView(Shot.Name))
+                Item = A;
+        ASSERT_NE(Item, nullptr) << Shot.Name;
+        Item->trigger();
+        Pump(400);
+        Save(W, QLatin1StringView(Shot.File));
+    }
+    Styles.constFirst()->trigger();
+    Pump(50);
+}
+
+TEST_F(ManualShots, VersionWindow)
+{
+    OpenShownWindow();
+    // The title the program gives itself.
+    const QString OldName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("android quillon"));
+    OnNextModal([&](QWidget* Box) {
+        Pump(100);
+        Save(*Box, QStringLiteral("version.png"));
+        static_cast<QDialog*>(Box)->reject();
+    });
+    ShowVersionWindow(TApplicationType::Quillon);
+    QCoreApplication::setApplicationName(OldName);
 }
