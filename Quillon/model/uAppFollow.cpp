@@ -214,15 +214,28 @@ RecordIndex TAppFollow::ScanUpTo(const TLogLineList& AList, std::int32_t ATo, st
     return retest < ATestedEnd ? RecordIndex(retest) : NoRecord;
 }
 
-RecordIndex TAppFollow::AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd)
+std::vector<int> TAppFollow::AppPidsInListing(const QStringList& ALines, const QString& APackage)
 {
+    std::vector<int> pids;
     const TProcessList list = TProcessList::Parse(ALines);
     for (const TProcess& p : list.Items()) {
         const QByteArray pid = p.FPID.toLatin1();
         const int id = TAppPidSet::ParsePid(std::string_view(pid.constData(), static_cast<std::size_t>(pid.size())));
-        if (id >= 0 && IsAppProcessName(p.FProcess, FPackage))
-            Learn(id, AList.Count(), true, AList, ATestedEnd);
+        if (id >= 0 && IsAppProcessName(p.FProcess, APackage))
+            pids.push_back(id);
     }
+    return pids;
+}
+
+RecordIndex TAppFollow::AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd)
+{
+    return AddPids(AppPidsInListing(ALines, FPackage), AList, ATestedEnd);
+}
+
+RecordIndex TAppFollow::AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd)
+{
+    for (int id : APids)
+        Learn(id, AList.Count(), true, AList, ATestedEnd);
     const std::int32_t retest = FRetest;
     FRetest = TAppPidSet::OpenEnd;
     return retest < ATestedEnd ? RecordIndex(retest) : NoRecord;
@@ -250,4 +263,53 @@ void TAppFollow::RecordsCleared()
     FLastDeath.clear();
     FScanned = 0;
     FRetest = TAppPidSet::OpenEnd;
+}
+
+QStringList ParsePackageList(const QString& AOutput)
+{
+    static const QString Prefix = QStringLiteral("package:");
+    QStringList names;
+    for (QStringView line : QStringView(AOutput).split(u'\n')) {
+        line = line.trimmed();
+        if (!line.startsWith(Prefix))
+            continue;
+        const QStringView name = line.mid(Prefix.size());
+        const bool valid = !name.isEmpty() && name.size() <= 255 && std::all_of(name.begin(), name.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_';
+        });
+        if (valid)
+            names.append(name.toString());
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+QString PackageOfProcessName(const QString& AName)
+{
+    const QString name = AName.trimmed();
+    const qsizetype colon = name.indexOf(u':');
+    return colon > 0 ? name.left(colon) : name;
+}
+
+QString ProcessNameInStream(const TLogLineList& AList, int APid, RecordIndex ABefore)
+{
+    auto nameAt = [&](std::int32_t i) -> QString {
+        const RecordIndex index(i);
+        const std::string_view body = AList.FieldView(index, TLogField::Body);
+        if (body.empty() || (body.front() != 'S' && body.front() != 'P'))
+            return {};
+        const TProcessNote note = ReadProcessNote(AList.FieldView(index, TLogField::App), body);
+        return note.Kind == TProcessNote::TKind::Started && note.Pid == APid ? TLogLine::Utf8ToQString(note.Name) : QString();
+    };
+    const std::int32_t count = AList.Count();
+    const std::int32_t at = ABefore.IsValid() ? std::min(ABefore.Value, count) : count;
+    for (std::int32_t i = at - 1; i >= 0; --i)
+        if (QString name = nameAt(i); !name.isEmpty())
+            return name;
+    // The first lines of a process can come just before the start line.
+    for (std::int32_t i = at; i < count && i < at + StartLookBack; ++i)
+        if (QString name = nameAt(i); !name.isEmpty())
+            return name;
+    return {};
 }

@@ -98,6 +98,17 @@ struct TProcessNote
 // "Process: com.example, PID: 123" of a crash. Anything else: None.
 [[nodiscard]] TProcessNote ReadProcessNote(std::string_view AApp, std::string_view ABody);
 
+// The package names of `pm list packages` ("package:NAME" lines), sorted, each once; lines
+// that hold anything but a package name's characters are skipped.
+[[nodiscard]] QStringList ParsePackageList(const QString& AOutput);
+
+// The app of a process name: the name up to a ":suffix".
+[[nodiscard]] QString PackageOfProcessName(const QString& AName);
+
+// The process name that the stream gives for APid before record ABefore (the nearest start
+// or crash line), or empty.
+[[nodiscard]] QString ProcessNameInStream(const TLogLineList& AList, int APid, RecordIndex ABefore);
+
 // Whether a process name is the package's own process or one of its ":suffix" processes.
 [[nodiscard]] bool IsAppProcessName(std::string_view AName, std::string_view APackage);
 [[nodiscard]] bool IsAppProcessName(const QString& AName, const QString& APackage);
@@ -119,6 +130,10 @@ public:
     // The processes of a listing (the lines of `ps` or `ps -A`, header first) taken at the
     // moment the list held ARecords records; same answer as ScanUpTo.
     RecordIndex AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd);
+    // The same with the ids already taken out of a listing (AppPidsInListing, off the main thread).
+    RecordIndex AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd);
+    // The ids of the package's processes in a listing; lines that are no process are skipped.
+    [[nodiscard]] static std::vector<int> AppPidsInListing(const QStringList& ALines, const QString& APackage);
 
     // TTestWatcher
     RecordIndex BeforeTest(const TLogLineList& AList, RecordIndex AFrom, RecordIndex ATo) override;

@@ -160,3 +160,28 @@ TEST(AppFollow, HugeGarbageListingAndClearedRecords)
     log.List.ClearLog();
     EXPECT_TRUE(log.Follow.Pids().Pids().empty()) << "the dead id goes with the records";
 }
+
+TEST(AppFollow, PackageListAndProcessNames)
+{
+    const QString output = QStringLiteral("package:com.b.app\r\npackage:com.a\npackage:com.a\n"
+                                          "package:com.x;rm -rf /\npackage:\nnot a package line\n"
+                                          "package:org.example_1.Z9\n  package:com.indented  \n");
+    EXPECT_EQ(ParsePackageList(output), (QStringList{"com.a", "com.b.app", "com.indented", "org.example_1.Z9"}));
+    EXPECT_TRUE(ParsePackageList(QString()).isEmpty());
+
+    EXPECT_EQ(PackageOfProcessName(QStringLiteral("com.a:remote")), QStringLiteral("com.a"));
+    EXPECT_EQ(PackageOfProcessName(QStringLiteral(" com.a ")), QStringLiteral("com.a"));
+    EXPECT_EQ(PackageOfProcessName(QStringLiteral("/system/bin/vold")), QStringLiteral("/system/bin/vold"));
+
+    TLogLineList list;
+    list.AddUtf8(StartProc(77, "com.first"));
+    list.AddUtf8(Line(77, "A", "x"));
+    list.AddUtf8(StartProc(77, "com.second:push"));
+    list.AddUtf8(Line(77, "A", "y"));
+    list.AddUtf8(Line(88, "A", "early"));
+    list.AddUtf8(StartProc(88, "com.third"));
+    EXPECT_EQ(ProcessNameInStream(list, 77, RecordIndex(1)), QStringLiteral("com.first"));
+    EXPECT_EQ(ProcessNameInStream(list, 77, RecordIndex(3)), QStringLiteral("com.second:push"));
+    EXPECT_EQ(ProcessNameInStream(list, 88, RecordIndex(4)), QStringLiteral("com.third")) << "a start line just after";
+    EXPECT_TRUE(ProcessNameInStream(list, 99, RecordIndex(4)).isEmpty());
+}
