@@ -141,7 +141,8 @@ void TCrashJump::ShowCount(RowIndex ACrash, const QString& ANote)
     // The crash's place stays true while the rows only grow at the end.
     const bool Placed = ACrash.IsValid() && FList.ClearGeneration() == FLastGeneration && FLastOrdinal > 0;
     QString Text = Placed ? QStringLiteral("crash %1 of %2 (%3)").arg(FLastOrdinal).arg(Count).arg(FLastKind)
-                          : QStringLiteral("%1 crashes among the shown rows").arg(Count);
+                          : Count == 1 ? QStringLiteral("1 crash among the shown rows")
+                                       : QStringLiteral("%1 crashes among the shown rows").arg(Count);
     if (!ANote.isEmpty())
         Text += QStringLiteral(": ") + ANote;
     if (QLabel* Label = BarLabel(FStatusBar)) {
