@@ -92,7 +92,7 @@ for icon in "$src"/resources/icons/app/*.svg; do
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/$(basename "$icon")" ] || fail "icon $(basename "$icon") is not installed"
 done
 if [ -d "$src/manual" ]; then
-  diff -r "$src/manual" "$root/usr/share/$name/manual" >/dev/null || fail "the manual is not installed whole in share/$name/manual"
+  diff -r -x CMakeLists.txt "$src/manual" "$root/usr/share/$name/manual" >/dev/null || fail "the manual is not installed whole in share/$name/manual"
 fi
 
 # Every program at once, each in a fresh profile; still running after 3 s means it started.

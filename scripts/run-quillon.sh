@@ -13,4 +13,4 @@ if [[ ( -z "$platform" || "$platform" == xcb* ) && -z "${DISPLAY:-}" && -z "${WA
   echo "Start it from a desktop session, or over SSH with X forwarding (ssh -X)." >&2
   exit 1
 fi
-exec "${BUILD_DIR:-build}/Quillon/quillon2" "$@"
+exec "${BUILD_DIR:-build}/bin/quillon2" "$@"

@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth
   desktop-file-utils
+  chromium python3
 )
 
 missing=()

@@ -318,19 +318,18 @@ void TFilterBar::Store(TIniManager& ASettings) const
 
 void TFilterBar::SetLevelColors(const TLevelColors& AColors)
 {
-    for (const TLevelBox& Box : LevelBoxes) {
-        const QColor Color = QColor::fromRgba(AColors.*Box.Color);
+    FLevelColors = AColors;
+    for (const TLevelBox& Box : LevelBoxes)
         // The text keeps the style's colour; the level's colour shows in the bar under it.
-        (C.*Box.Box)->setProperty("levelColor", Color);
-        FillBar(C.*Box.Bar, Color);
-    }
+        (C.*Box.Box)->setProperty("levelColor", QColor::fromRgba(AColors.*Box.Color));
+    ShowLevelColorsOn(C.grpbxFilter->palette().color(QPalette::Window));
 }
 
-void TFilterBar::SetIcons(const QIcon& AFilter, const QIcon& AClear, bool ADark)
+void TFilterBar::ShowLevelColorsOn(const QColor& ABackground)
 {
-    C.btnFilter->setIcon(AFilter);
-    C.btnFilterClear->setIcon(AClear);
-    C.cmbbxAppName->SetDark(ADark);
+    for (const TLevelBox& Box : LevelBoxes)
+        FillBar(C.*Box.Bar,
+                QColor::fromRgba(StyleColors::LevelColorOnBackground(FLevelColors.*Box.Color, ABackground.rgba())));
 }
 
 bool TFilterBar::eventFilter(QObject* AWatched, QEvent* AEvent)

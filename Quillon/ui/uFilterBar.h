@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "uGridHelper.h"
 #include "uLogIndex.h"
 
 class QAction;
@@ -22,7 +23,6 @@ class TDisplayLogLineList;
 class TDropDownEdit;
 class TIniManager;
 class TLogFilter;
-struct TLevelColors;
 
 // The widgets of the filter bar, named as their objects.
 struct TFilterBarControls {
@@ -87,8 +87,9 @@ public:
     void Restore(const TIniManager& ASettings);
     void Store(TIniManager& ASettings) const;
     void SetLevelColors(const TLevelColors& AColors);
-    // Icons of the buttons and the drop-down arrow for the style's icon set.
-    void SetIcons(const QIcon& AFilter, const QIcon& AClear, bool ADark);
+    // Fills the level bars for the style's background: brightened on a dark one, as the
+    // grid draws the levels.
+    void ShowLevelColorsOn(const QColor& ABackground);
     // The label whose text colour tells the style's text colour.
     [[nodiscard]] QLabel* StyleProbe() const { return C.lblHighlightText; }
 
@@ -106,6 +107,7 @@ private:
     void StoreAppNameHistory();
 
     TFilterBarControls C;
+    TLevelColors FLevelColors;
     TLogFilter& FFilter;
     TDisplayLogLineList& FList;
     QAction* FUseAppName;

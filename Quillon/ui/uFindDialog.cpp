@@ -1,5 +1,7 @@
 #include "uFindDialog.h"
 
+#include "uFormStyle.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ TFindDialog::TFindDialog(QWidget* AOwner)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(kCaption);
+    TFormStyleChanger::Follow(this);
 
     C.LabelFindText = new QLabel(kFindWhat, this);
     C.EditFindText = new QLineEdit(this);

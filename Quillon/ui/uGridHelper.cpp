@@ -2,55 +2,57 @@
 
 #include "uIniManager.h"
 
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
-// What a channel of 0 is scaled from, so that scaling brightens pure black too.
-constexpr double kZeroChannelBase = 81.6;
 
-int ScaleChannel(int AChannel, double AFactor)
+// The level's colour from the settings; none for any other level text.
+std::optional<QRgb> LevelColor(std::string_view ALevelText, const TLevelColors& AColors)
 {
-    double v = (AChannel == 0 && AFactor > 1.0) ? kZeroChannelBase * AFactor : AChannel * AFactor;
-    v = std::clamp(v, 0.0, 255.0);
-    // std::nearbyint rounds halves to even in the default rounding mode.
-    return static_cast<int>(std::nearbyint(v));
+    if (ALevelText == "I")
+        return AColors.InfoColor;
+    if (ALevelText == "W")
+        return AColors.WarnColor;
+    if (ALevelText == "E")
+        return AColors.ErrorColor;
+    if (ALevelText == "F")
+        return AColors.FatalColor;
+    if (ALevelText == "D")
+        return AColors.DebugColor;
+    if (ALevelText == "V")
+        return AColors.VerboseColor;
+    return std::nullopt;
 }
+
 } // namespace
 
 QRgb ScaleColor(QRgb AColor, double AFactor)
 {
-    return qRgba(ScaleChannel(qRed(AColor), AFactor), ScaleChannel(qGreen(AColor), AFactor),
-                 ScaleChannel(qBlue(AColor), AFactor), qAlpha(AColor));
+    return StyleColors::ScaleColor(AColor, AFactor);
 }
 
 bool IsDarkBackground(const QColor& AColor)
 {
-    constexpr int kDarkBelow = 127;
-    return AColor.red() < kDarkBelow && AColor.green() < kDarkBelow && AColor.blue() < kDarkBelow;
+    return StyleColors::IsDarkBackground(AColor.rgba());
+}
+
+QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
+                    const QColor& ABackground)
+{
+    const std::optional<QRgb> Color = LevelColor(ALevelText, AColors);
+    if (!Color)
+        return ATextColor;
+    return QColor::fromRgba(StyleColors::LevelColorOnBackground(*Color, ABackground.rgba()));
 }
 
 QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
                     bool ADarkBackground)
 {
-    QRgb color = 0;
-    if (ALevelText == "I")
-        color = AColors.InfoColor;
-    else if (ALevelText == "W")
-        color = AColors.WarnColor;
-    else if (ALevelText == "E")
-        color = AColors.ErrorColor;
-    else if (ALevelText == "F")
-        color = AColors.FatalColor;
-    else if (ALevelText == "D")
-        color = AColors.DebugColor;
-    else if (ALevelText == "V")
-        color = AColors.VerboseColor;
-    else
+    const std::optional<QRgb> Color = LevelColor(ALevelText, AColors);
+    if (!Color)
         return ATextColor;
-    if (ADarkBackground)
-        color = ScaleColor(color, DarkBackgroundColorFactor);
-    return QColor::fromRgba(color);
+    return QColor::fromRgba(ADarkBackground ? StyleColors::ScaleColor(*Color, StyleColors::DarkBackgroundFactor) : *Color);
 }
 
 int DefaultFontSizeDelta(float AGridDefaultFontSize, float ACurrentFontSize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uIniManager.h"
+#include "uStyleColors.h"
 
 #include <QColor>
 #include <QRgb>
@@ -20,20 +21,16 @@ struct TLevelColors
     bool operator==(const TLevelColors&) const = default;
 };
 
-// Factor by which level colours are brightened on a dark background.
-inline constexpr double DarkBackgroundColorFactor = 1.5;
-
-// Scales red, green and blue by AFactor, keeping alpha; a channel of 0 becomes
-// 81.6 x AFactor when AFactor > 1, so black turns grey instead of staying black.
-// Results are capped at 255 and rounded half to even.
+// The brightening rule is the suite's (StyleColors); these names keep the grid's callers.
+inline constexpr double DarkBackgroundColorFactor = StyleColors::DarkBackgroundFactor;
 [[nodiscard]] QRgb ScaleColor(QRgb AColor, double AFactor);
-
-// A background whose red, green and blue are each below 127.
 [[nodiscard]] bool IsDarkBackground(const QColor& AColor);
 
 // The colour of a record's Level text, compared whole and case-sensitively
 // ("I", "W", "E", "F", "D", "V"); any other text gives ATextColor. On a dark
-// background a level colour is brightened with ScaleColor.
+// background a level colour is brightened.
+[[nodiscard]] QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
+                                  const QColor& ABackground);
 [[nodiscard]] QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
                                   bool ADarkBackground);
 

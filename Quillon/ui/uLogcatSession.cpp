@@ -1,6 +1,6 @@
 #include "uLogcatSession.h"
 
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
 #include "uFilterRules.h"
 #include "uLogGrid.h"
 #include "uStatusBarArea.h"

@@ -4,12 +4,15 @@
 #include "LimitSize.h"
 #include "WindowPlacement.h"
 #include "uApplicationFrame.h"
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
+#include "uCommonActioniModule.h"
 #include "uDeviceRow.h"
 #include "uDisplayLogLineList.h"
 #include "uDropDownEdit.h"
+#include "uFiles.h"
 #include "uFilterBar.h"
 #include "uFindDialog.h"
+#include "uFormStyle.h"
 #include "uGridHelper.h"
 #include "uIniManager.h"
 #include "uLogCommands.h"
@@ -20,13 +23,15 @@
 #include "uMemo.h"
 #include "uMenuBarFirst.h"
 #include "uProcessForm.h"
+#include "uStyleTable.h"
+#include "uStyleUtils.h"
+#include "uUserFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,11 +56,11 @@ const QString TextLogcat = QStringLiteral("l&ogcat");
 const QString TextStop = QStringLiteral("st&op");
 constexpr int DefaultTopHeight = 177;
 constexpr int SplitterMinSize = 20;
-
-bool FileExists(const QString& APath)
-{
-    return !APath.isEmpty() && QFileInfo(APath).isFile();
-}
+// Image indices of the tool buttons (QuillonToolIconNames).
+constexpr int IconLogcat = 1;
+constexpr int IconStop = 3;
+constexpr int IconClear = 4;
+constexpr int IconFilter = 5;
 
 QAction* MakeAction(QObject* AOwner, const char* AName, const QString& AText, const QKeySequence& AShortcut = {},
                     bool ACheckable = false)
@@ -153,9 +158,8 @@ void TfrmMain::BuildMenus()
     C.menuPref = Pref.Menu;
     C.menuPrefAdb = Pref.SetADBPath;
     C.ActionPreferenceRefresh = Pref.Refresh;
-    C.ActionPreferenceResetADB = Pref.ResetADB;
     C.menuPrefStyle = Pref.Style;
-    C.menuPref->addSeparator();
+    QAction* AfterSharedEntries = C.menuPref->addSeparator();
     C.menuPrefFontSize = Named(C.menuPref->addMenu(QStringLiteral("Font Size")), "menuPrefFontSize");
     C.menuPrefFontSize->addAction(C.ActionFontSizeLarger);
     C.menuPrefFontSize->addAction(C.ActionFontSizeSmaller);
@@ -165,9 +169,16 @@ void TfrmMain::BuildMenus()
     C.menuPref->addSeparator();
     C.menuPref->addMenu(C.menuPrefStyle);
 
-    // The shared tools module fills these two.
+    // The shared tools module's entries: Reset ADB after the window's own adb entries,
+    // the Tools and Help menus.
     C.menuTools = Named(menuBar()->addMenu(QStringLiteral("Tools (&T)")), "menuTools");
     C.menuHelp = Named(menuBar()->addMenu(QStringLiteral("Help (&H)")), "menuHelp");
+    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+        Tools->AddPreferenceEntries(C.menuPref, AfterSharedEntries);
+        Tools->FillToolsMenu(C.menuTools);
+        Tools->FillHelpMenu(C.menuHelp);
+        C.ActionPreferenceResetADB = Tools->ActionPreferenceResetADB;
+    }
 
     BuildPopupMenus();
     ConnectActions();
@@ -246,6 +257,8 @@ void TfrmMain::BuildControls()
     C.PopupAppName = C.cmbbxAppName->Popup();
     C.ListBoxAppName = C.cmbbxAppName->List();
     OpeLayout->addWidget(C.grpbxFilter);
+    SetImageIndex(C.btnFilter, IconFilter);
+    SetImageIndex(C.btnFilterClear, IconClear);
     connect(C.edtHighlightText, &QLineEdit::textChanged, this, &TfrmMain::edtHighlightTextChange);
 
     BuildDetail(C.LayoutOpeBase);
@@ -266,6 +279,7 @@ void TfrmMain::BuildDeviceRow(QWidget* AParent)
     C.btnLogcat = Named(new QPushButton(TextLogcat, AParent), "btnLogcat");
     C.btnLogcat->setMinimumWidth(90);
     C.btnLogClear = Named(new QPushButton(QStringLiteral("&clear"), AParent), "btnLogClear");
+    SetImageIndex(C.btnLogClear, IconClear);
     C.btnLogClear->setMinimumWidth(80);
     C.btnExit = Named(new QPushButton(C.ActionFileExit->text(), AParent), "btnExit");
     C.btnExit->setMinimumWidth(70);
@@ -327,9 +341,13 @@ void TfrmMain::FormCreate()
     TIniManager& Ini = *IniManager();
 
     SetApplicationUserModelId();
-    // The tools module binds CurrentDeviceId and ShowStatusBar here once it exists.
+    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+        Tools->GetDevice = [this] { return CurrentDeviceId(); };
+        Tools->OnAddStatusBar = [this](const QString& AMsg) { return ShowStatusBar(AMsg); };
+        Tools->SetApplicationType(TApplicationType::Quillon);
+    }
 
-    C.memoBody->setFont(QFont(QStringLiteral("ＭＳ ゴシック")));
+    C.memoBody->setFont(MemoGothicFont());
     C.memoBody->document()->setDefaultFont(C.memoBody->font());
 
     C.ActionEditCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
@@ -354,10 +372,18 @@ void TfrmMain::FormCreate()
     C.lblVersion->setText(GetVersionText(QCoreApplication::applicationFilePath(), true));
     C.splitterLog->handle(1)->setEnabled(false);
 
-    // The styles arrive with the shared style module; until then the default look is kept.
-    FFrame->SetOnStyleChanged([this](int AStyleIndex) { StyleChanged(AStyleIndex); });
     FFrame->SetOnLookChanged([this] { ApplyStyleLook(); });
-    StyleChanged(-1);
+    FFormStyleSetting = new TFormStyleSetting(this);
+    FFormStyleSetting->AddToMenuItem(C.menuPrefStyle);
+    FFormStyleSetting->AddToCombobox(C.cmbbxStyle);
+    FFormStyleSetting->SetOnStyleChanged([this](int AStyleIndex) { StyleChanged(AStyleIndex); });
+    // Selecting the stored style's entry applies it; a name not in the list keeps the
+    // platform's look with nothing selected.
+    if (const int Stored = C.cmbbxStyle->findText(Ini.StyleName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        Stored >= 0)
+        C.cmbbxStyle->setCurrentIndex(Stored);
+    else
+        ApplyStyleLook();
 
     SetGridFontSize(Ini.GridFontSize());
     SetShortcuts();
@@ -461,6 +487,11 @@ void TfrmMain::FormDestroy()
         StopLogcat();
     MainWindowAlive = false;
     FFrame->SetOnLookChanged({});
+    // The module outlives the window: its hooks must not reach it any more.
+    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+        Tools->GetDevice = {};
+        Tools->OnAddStatusBar = {};
+    }
     // Waiting for the readers runs queued hand-offs; a load that ends meanwhile must not
     // append or open its message box over the closing window, so the commands go first.
     FLogCommands.reset();
@@ -593,7 +624,8 @@ void TfrmMain::UpdateSessionButton()
 {
     const bool On = Logging();
     C.btnLogcat->setText(On ? TextStop : TextLogcat);
-    C.btnLogcat->setIcon(FFrame->Icon(On ? TIconSet::Stop : TIconSet::Logcat));
+    SetImageIndex(C.btnLogcat, On ? IconStop : IconLogcat);
+    SetButtonsImages(QList<QAbstractButton*>{C.btnLogcat}, FFrame->Images());
 }
 
 void TfrmMain::btnLogClearClick()
@@ -604,7 +636,7 @@ void TfrmMain::btnLogClearClick()
     ResetCaption();
     const QString DeviceId = CurrentDeviceId();
     const QString AdbPath = IniManager()->ADBPath();
-    if (!DeviceId.isEmpty() && FileExists(AdbPath))
+    if (!DeviceId.isEmpty() && IsExistingFile(AdbPath))
         RunOneShot(AdbPath, QStringLiteral("-s %1 logcat -c").arg(ArgumentText(DeviceId)));
 }
 
@@ -701,8 +733,9 @@ void TfrmMain::ActionShowAppNameExecute()
 
 void TfrmMain::ApplyIcons(bool ADark)
 {
-    C.btnLogClear->setIcon(FFrame->Icon(TIconSet::Clear));
-    FFilterBar->SetIcons(FFrame->Icon(TIconSet::Filter), FFrame->Icon(TIconSet::Clear), ADark);
+    SetButtonsImages(QList<QAbstractButton*>{C.btnReload, C.btnLogClear, C.btnFilter, C.btnFilterClear},
+                     FFrame->Images());
+    C.cmbbxAppName->SetDark(ADark);
     UpdateSessionButton();
 }
 
@@ -724,15 +757,14 @@ void TfrmMain::ApplyStyleLook()
     if (FApplyingStyleLook || FFilterBar == nullptr)
         return;
     FApplyingStyleLook = true;
-    QLabel* Probe = FFilterBar->StyleProbe();
-    Probe->ensurePolished();
-    const QColor Text = Probe->palette().color(Probe->foregroundRole());
-    ApplyIcons(FFrame->PickIcons(Text));
+    const quint32 Text = GetStyledTextColor(FFilterBar->StyleProbe());
+    ApplyIcons(FFrame->PickIcons(QColor::fromRgba(Text)));
     // A new style resets the labels' look; the pending marks go on top again.
     FFilterBar->UpdateFilterLabel();
     FFilterBar->UpdatePidTidLabels();
-    C.ldSep->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(Text.name(QColor::HexRgb)));
-    C.ldSep2->setStyleSheet(C.ldSep->styleSheet());
+    C.grpbxFilter->ensurePolished();
+    FFilterBar->ShowLevelColorsOn(C.grpbxFilter->palette().color(QPalette::Window));
+    SetRectanglesFill({C.ldSep, C.ldSep2}, Text);
     FApplyingStyleLook = false;
 }
 
@@ -751,6 +783,8 @@ void TfrmMain::UpdateActions()
     C.ActionShowPID->setEnabled(HasRows);
     C.ActionShowAppName->setEnabled(HasRows);
     C.ActionToolsProcesses->setEnabled(CanShowProcesses());
+    if (TCommonActioniModule* Tools = CommonActioniModule())
+        Tools->UpdateActions();
 }
 
 int TfrmMain::FindPos() const
@@ -760,7 +794,7 @@ int TfrmMain::FindPos() const
 
 bool TfrmMain::CanShowProcesses() const
 {
-    return FileExists(IniManager()->ADBPath()) && !CurrentDeviceId().isEmpty();
+    return IsExistingFile(IniManager()->ADBPath()) && !CurrentDeviceId().isEmpty();
 }
 
 void TfrmMain::ActionToolsProcessesExecute()

@@ -30,6 +30,7 @@ class TApplicationFrame;
 class TDeviceRow;
 class TDropDownEdit;
 class TFilterBar;
+class TFormStyleSetting;
 class TLimitSize;
 class TLogFilter;
 class TLogCommands;
@@ -222,6 +223,7 @@ private:
     TApplicationFrame* FFrame = nullptr; // child of the window
     TFilterBar* FFilterBar = nullptr;    // child of the window
     TLogcatSession* FSession = nullptr;  // child of the window
+    TFormStyleSetting* FFormStyleSetting = nullptr; // child of the window
     std::unique_ptr<TLogFilter> FLogFilter;
     std::unique_ptr<TDisplayLogLineList> FDisplayLogLineList;
     std::unique_ptr<TLimitSize> FLimitSize;

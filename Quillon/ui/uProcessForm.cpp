@@ -3,8 +3,12 @@
 #include "ApplicationIdle.h"
 #include "uCapturedRun.h"
 #include "uCommandLine.h"
+#include "uFormStyle.h"
 #include "uNotifier.h"
 #include "uProcessGrid.h"
+#include "uResourceStyleProvider.h"
+#include "uStyleTable.h"
+#include "uStyleUtils.h"
 #include "uTaskRunner.h"
 
 #include <QAction>
@@ -87,12 +91,6 @@ TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
     ActionCopyCellText = new QAction(QStringLiteral("Copy"), this);
     ActionShowPID = new QAction(QStringLiteral("Show with this PID"), this);
     ActionReload = new QAction(this);
-    // The suite's own "ic_refresh" when the resources carry it, else the platform's.
-    const QString ownIcon = QStringLiteral(":/icons/ic_refresh.png");
-    ActionReload->setIcon(QFile::exists(ownIcon)
-                              ? QIcon(ownIcon)
-                              : QIcon::fromTheme(QStringLiteral("view-refresh"),
-                                                 style()->standardIcon(QStyle::SP_BrowserReload)));
     ActionReload->setToolTip(QStringLiteral("Reload"));
     SpeedButton1->setDefaultAction(ActionReload);
 
@@ -119,6 +117,10 @@ TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
     connect(FProcessGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
     connect(FProcessGrid->model(), &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
     UpdateActions();
+
+    // The stored style now, every later change while open; the refresh icon suits each.
+    connect(TFormStyleChanger::Follow(this), &TFormStyleChanger::StyleApplied, this, [this] { PickReloadIcon(); });
+    PickReloadIcon();
 
     resize(640, 480);
     if (AOwner != nullptr) {
@@ -198,6 +200,12 @@ void TProcessForm::StartReloading()
             if (AEnd.Failed)
                 FinishReloading(reloadId, {});
         });
+}
+
+void TProcessForm::PickReloadIcon()
+{
+    const bool Dark = IsLightColor(GetStyledTextColor(LabelFilter));
+    ActionReload->setIcon(SuiteIcon(Dark ? DarkIconName(QStringLiteral("ic_refresh")) : QStringLiteral("ic_refresh")));
 }
 
 void TProcessForm::FirstIdle(QObject*, bool&)

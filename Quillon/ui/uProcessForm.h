@@ -65,6 +65,8 @@ public:
 
 private:
     void FirstIdle(QObject* ASender, bool& ADone);
+    // The refresh icon of the style's ink: the light twin when the text is light.
+    void PickReloadIcon();
     void FinishReloading(int AReloadId, const QStringList& AProcesses);
     void EditFilterChange();
     void ActionCopyCellTextExecute();

@@ -1,5 +1,7 @@
 #include "uQueryFormatType.h"
 
+#include "uFormStyle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +13,7 @@ TfrmQueryFormatType::TfrmQueryFormatType(QWidget* AOwner)
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Copy as"));
+    TFormStyleChanger::Follow(this);
 
     lblTitle = new QLabel(QStringLiteral("Please select format type"), this);
     rdoOriginal = new QRadioButton(QStringLiteral("android quillon &original format (can load)"), this);

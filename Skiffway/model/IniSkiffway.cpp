@@ -1,7 +1,10 @@
 #include "IniSkiffway.h"
 
 #include "uAAPTUtils.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uFiles.h"
+#include "uUserFolders.h"
 #include "uIniManager.h"
 
 #include <QDir>

@@ -1,6 +1,9 @@
 #include "uSkiffwayTask.h"
 
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uFiles.h"
+#include "uUserFolders.h"
 #include "uSkiffwayCommands.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "uBanner.h"
 
-#include "uCommonUtils.h"
+#include "uUserFolders.h"
 
 #include <QFileInfo>
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "uSweepwellMain.h"
 
 #include "uBanner.h"
-#include "uCommonUtils.h"
 #include "uDataFiles.h"
+#include "uUserFolders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

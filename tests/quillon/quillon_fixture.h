@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uCommonActioniModule.h"
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
 #include "uLogGrid.h"
@@ -96,11 +97,14 @@ protected:
         qputenv("FAKEADB_RECORD", RecordPath().toLocal8Bit());
         Settings = std::make_unique<TIniManagerScope>(Dir.filePath(QStringLiteral("settings")), QSize(1280, 1024));
         Settings->Manager().SetADBPath(QStringLiteral(FAKEADB_PATH));
+        // As main() does: the tools module before the main window, gone after it.
+        Tools = std::make_unique<TCommonActioniModule>();
     }
 
     void TearDown() override
     {
         Window.reset();
+        Tools.reset();
         Settings.reset();
     }
 
@@ -157,6 +161,7 @@ protected:
 
     QTemporaryDir Dir;
     std::unique_ptr<TIniManagerScope> Settings;
+    std::unique_ptr<TCommonActioniModule> Tools;
     std::unique_ptr<TfrmMain> Window;
 };
 

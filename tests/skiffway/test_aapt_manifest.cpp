@@ -1,6 +1,9 @@
 #include "uAAPTUtils.h"
 #include "uApkFixtures.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uFiles.h"
+#include "uUserFolders.h"
 #include "uSkiffwayCommands.h"
 #include "uSkiffwayTask.h"
 

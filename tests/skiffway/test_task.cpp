@@ -1,5 +1,8 @@
 #include "uApkFixtures.h"
-#include "uCommonUtils.h"
+#include "uCapturedRun.h"
+#include "uCommandLine.h"
+#include "uFiles.h"
+#include "uUserFolders.h"
 #include "uSkiffwayTask.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Listing and removing the files directly in the data folder, without a window.
 #include "sweepwell_fixture.h"
 
-#include "uCommonUtils.h"
 #include "uDataFiles.h"
+#include "uUserFolders.h"
 
 #include <algorithm>
 

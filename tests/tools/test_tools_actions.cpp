@@ -1,6 +1,6 @@
 // The action table as the user meets it: enabled states, menu arrangement, help, version.
 #include "ToolsFixture.h"
-#include "uCommonUtils.h"
+#include "uCommandLine.h"
 
 #include <QAction>
 #include <QApplication>

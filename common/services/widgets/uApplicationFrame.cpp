@@ -1,14 +1,17 @@
 #include "uApplicationFrame.h"
 
+#include "uCommonActioniModule.h"
 #include "uDeviceRow.h"
+#include "uFiles.h"
 #include "uIniManager.h"
 #include "uQueryADBDialog.h"
-#include "uResetADB.h"
+#include "uResourceStyleProvider.h"
 #include "uStatusBarArea.h"
+#include "uStyleTable.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,8 +21,8 @@
 
 TApplicationFrame::TApplicationFrame(QMainWindow &AWindow) : QObject(&AWindow), FWindow(AWindow)
 {
-    // The tools module's CreateStatusBar takes over here once it exists.
-    FStatusBarMaker = [this](const QString &AMsg) { return TStatusBarArea::AddBar(&FWindow, AMsg); };
+    FStatusBarMaker = [this](const QString &AMsg) { return CreateStatusBar(&FWindow, AMsg); };
+    FImages = SuiteImageList(QuillonToolIconNames(), false);
     FWindow.installEventFilter(this);
 }
 
@@ -44,7 +47,8 @@ TDeviceRow &TApplicationFrame::CreateDeviceRow(QWidget *AParent, const QString &
 {
     FDeviceRow = new TDeviceRow(AParent, ALabelText, ALabelName, AComboName);
     FDeviceRow->SetStatusBarMaker([this](const QString &AMsg) { return ShowStatusBar(AMsg); });
-    FDeviceRow->Reload->setIcon(Icon(TIconSet::Reload));
+    SetImageIndex(FDeviceRow->Reload, 0);
+    SetButtonsImages(QList<QAbstractButton *>{FDeviceRow->Reload}, FImages);
     return *FDeviceRow;
 }
 
@@ -58,10 +62,6 @@ TPreferenceMenu TApplicationFrame::BuildPreferenceMenu(QMenuBar &AMenuBar, const
     Pref.Refresh = new QAction(ARefreshText, &FWindow);
     Pref.Refresh->setObjectName(QStringLiteral("ActionPreferenceRefresh"));
     Pref.Menu->addAction(Pref.Refresh);
-    // Belongs to the shared tools module; offered here until that module is in place.
-    Pref.ResetADB = new QAction(QStringLiteral("Reset ADB(&S)"), &FWindow);
-    Pref.ResetADB->setObjectName(QStringLiteral("ActionPreferenceResetADB"));
-    Pref.Menu->addAction(Pref.ResetADB);
     Pref.Style = new QMenu(QStringLiteral("Select style (&Y)"), Pref.Menu);
     Pref.Style->setObjectName(QStringLiteral("menuPrefStyle"));
 
@@ -70,7 +70,6 @@ TPreferenceMenu TApplicationFrame::BuildPreferenceMenu(QMenuBar &AMenuBar, const
         if (FDeviceRow != nullptr)
             FDeviceRow->ReloadClick();
     });
-    connect(Pref.ResetADB, &QAction::triggered, this, [this] { ResetADB(&FWindow, IniManager()->ADBPath()); });
     return Pref;
 }
 
@@ -82,7 +81,7 @@ QWidget *TApplicationFrame::ShowStatusBar(const QString &AMsg)
 void TApplicationFrame::QueryADBPath()
 {
     const QString Path = QueryAndStoreADBPath(*IniManager(), &FWindow);
-    if (Path.isEmpty() || !QFileInfo(Path).isFile()) {
+    if (!IsExistingFile(Path)) {
         ShowADBPathNotFound(Path, &FWindow);
         return;
     }
@@ -100,9 +99,12 @@ void TApplicationFrame::StyleChanged(int AStyleIndex)
 
 bool TApplicationFrame::PickIcons(const QColor &AText)
 {
-    FDarkIcons = TIconSet::IsLightColor(AText);
+    const bool Dark = IsLightColor(AText.rgba());
+    if (Dark != FDarkIcons || FImages.isEmpty())
+        FImages = SuiteImageList(QuillonToolIconNames(), Dark);
+    FDarkIcons = Dark;
     if (FDeviceRow != nullptr)
-        FDeviceRow->Reload->setIcon(Icon(TIconSet::Reload));
+        SetButtonsImages(QList<QAbstractButton *>{FDeviceRow->Reload}, FImages);
     return FDarkIcons;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "uIconSet.h"
+#include "uStyleUtils.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -16,12 +17,12 @@ class QWidget;
 class TDeviceRow;
 
 // The entries every main window's Preference menu starts with; the window adds its own
-// entries and places the style menu where it wants it.
+// entries (the tools module's Reset ADB among them) and places the style menu where it
+// wants it.
 struct TPreferenceMenu {
     QMenu *Menu = nullptr;
     QAction *SetADBPath = nullptr; // "menuPrefAdb"
     QAction *Refresh = nullptr;    // "ActionPreferenceRefresh", runs the device row's reload
-    QAction *ResetADB = nullptr;   // "ActionPreferenceResetADB", until the tools module has it
     QMenu *Style = nullptr;        // "menuPrefStyle", not yet added to Menu
 };
 
@@ -45,7 +46,8 @@ public:
 
     // A status bar at the window's very bottom showing AMsg; the caller hides and deletes it.
     QWidget *ShowStatusBar(const QString &AMsg);
-    // Where ShowStatusBar gets its bars (default: TStatusBarArea::AddBar on the window).
+    // Where ShowStatusBar gets its bars (default: the tools module's CreateStatusBar on the
+    // window).
     void SetStatusBarMaker(std::function<QWidget *(const QString &)> AMaker) { FStatusBarMaker = std::move(AMaker); }
 
     // "Set ADB path": the dialog; a path that names a file reloads the devices and runs
@@ -62,10 +64,11 @@ public:
     // controls have taken the new look first.
     void SetOnLookChanged(std::function<void()> AHandler) { FOnLookChanged = std::move(AHandler); }
     // Whether AText (a label's text colour under the current style) calls for the dark
-    // icon set; remembers the answer for DarkIcons and sets the device row's icon.
+    // icon set (IsLightColor); takes that set for Images and the device row's icon.
     bool PickIcons(const QColor &AText);
     [[nodiscard]] bool DarkIcons() const { return FDarkIcons; }
-    [[nodiscard]] const QIcon &Icon(TIconSet::TIcon AIcon) const { return FIcons.Icon(AIcon, FDarkIcons); }
+    // The tool buttons' icons of the picked set, addressed by image index (QuillonToolIconNames).
+    [[nodiscard]] const TImageList &Images() const { return FImages; }
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
@@ -75,7 +78,7 @@ private:
 
     QMainWindow &FWindow;
     TDeviceRow *FDeviceRow = nullptr;
-    TIconSet FIcons;
+    TImageList FImages;
     bool FDarkIcons = false;
     bool FWasShown = false;
     bool FFirstShowDone = false;

@@ -1,10 +1,10 @@
 #include "uDeviceRow.h"
 
 #include "TargetDeviceComboBoxHelper.h"
+#include "uFiles.h"
 #include "uIniManager.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -81,7 +81,6 @@ void TDeviceRow::StartGetDevice()
 
 void TDeviceRow::ReloadClick()
 {
-    const QString Path = IniManager()->ADBPath();
-    if (!Path.isEmpty() && QFileInfo(Path).isFile())
+    if (IsExistingFile(IniManager()->ADBPath()))
         StartGetDevice();
 }

@@ -1,6 +1,7 @@
 #include "uDropDownEdit.h"
 
-#include "uIconSet.h"
+#include "uResourceStyleProvider.h"
+#include "uStyleUtils.h"
 
 #include <QAction>
 #include <QFrame>
@@ -15,6 +16,12 @@ namespace {
 // The full text of an entry; its shown text may be cut.
 constexpr int FullTextRole = Qt::UserRole;
 
+QIcon DropDownArrow(bool ADark)
+{
+    const QString Name = QStringLiteral("ic_dropdown");
+    return SuiteIcon(ADark ? DarkIconName(Name) : Name, 16);
+}
+
 } // namespace
 
 TDropDownEdit::TDropDownEdit(QWidget *AParent, const QString &ABaseName)
@@ -23,7 +30,7 @@ TDropDownEdit::TDropDownEdit(QWidget *AParent, const QString &ABaseName)
     setClearButtonEnabled(true);
     // A picked entry goes in whole, however long (the default stops at 32767 characters).
     setMaxLength(std::numeric_limits<int>::max());
-    FButton = addAction(TIconSet::DropDownArrow(false), QLineEdit::TrailingPosition);
+    FButton = addAction(DropDownArrow(false), QLineEdit::TrailingPosition);
     FButton->setObjectName(QStringLiteral("DropDownEditButton") + ABaseName);
     FPopup = new QFrame(this, Qt::Popup);
     FPopup->setObjectName(QStringLiteral("Popup") + ABaseName);
@@ -90,7 +97,7 @@ void TDropDownEdit::ShowDropDown()
 
 void TDropDownEdit::SetDark(bool ADark)
 {
-    FButton->setIcon(TIconSet::DropDownArrow(ADark));
+    FButton->setIcon(DropDownArrow(ADark));
 }
 
 void TDropDownEdit::ListClick()

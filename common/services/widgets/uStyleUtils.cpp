@@ -82,8 +82,10 @@ void SetButtonsImages(const QList<QAction *> &AButtons, const TImageList &AImage
 
 void SetRectanglesFill(const QList<QWidget *> &ARectangles, quint32 AColor)
 {
+    // Opaque colours in the plain #rrggbb form, the one a person reading the sheet expects.
+    const QColor Color = QColor::fromRgba(AColor);
     const QString Sheet = QStringLiteral("QFrame { background-color: %1; border: none; }")
-                              .arg(QColor::fromRgba(AColor).name(QColor::HexArgb));
+                              .arg(Color.name(Color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb));
     for (QWidget *Rectangle : ARectangles)
         if (Rectangle != nullptr)
             Rectangle->setStyleSheet(Sheet);

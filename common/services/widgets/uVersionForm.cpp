@@ -1,9 +1,9 @@
 #include "uVersionForm.h"
 
-#include "uCommonUtils.h"
 #include "uFormStyle.h"
 #include "uResourceStyleProvider.h"
 #include "uStyleTable.h"
+#include "uUserFolders.h"
 
 #include <QApplication>
 #include <QFrame>
