@@ -66,7 +66,8 @@ TAppFollowBar::TAppFollowBar(QWidget& AWindow, TLogFilter& AFilter, TDisplayLogL
     FEdit = new QLineEdit(Parent);
     FEdit->setObjectName(QStringLiteral("edtFollowApp"));
     FEdit->setClearButtonEnabled(true);
-    FEdit->setFixedWidth(190);
+    // Narrow enough that the term field keeps its room at the window's smallest width.
+    FEdit->setFixedWidth(130);
     FEdit->setPlaceholderText(QStringLiteral("follow an app"));
     FEdit->setToolTip(QStringLiteral("Shows the lines of this app's processes, also after it restarts (Enter sets it)"));
     FLabel->setBuddy(FEdit);
