@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -163,6 +164,9 @@ void TLogcatSession::DeviceWentAway()
 {
     FWaiting = true;
     FAwayTimer.start();
+    // All lines of the ended reader are in: the seam is where they stop. Taken now, so that
+    // a clear during the wait does not bring the cleared lines back.
+    FAwaySeam = TLogcatSeam::AtEnd(FList.Lines());
     ShowSessionStatus(QStringLiteral("device %1 went away: waiting for it to come back (stop ends the wait).").arg(FDeviceId), 0);
     StartWaitForDevice(*FWaitRunner, FADBPath, FDeviceId, [this] { DeviceBack(); }, FWaitInterval);
 }
@@ -174,7 +178,7 @@ void TLogcatSession::DeviceBack()
     FWaiting = false;
     const QString Away = AwayTimeText(std::chrono::milliseconds(FAwayTimer.elapsed()));
     // The device repeats the lines of the last time it sent; the seam drops the ones held.
-    TLogcatSeam Seam = TLogcatSeam::AtEnd(FList.Lines());
+    TLogcatSeam Seam = std::exchange(FAwaySeam, TLogcatSeam());
     const QString From = Seam.ResumeTime();
     const QStringList Arguments = From.isEmpty() ? LogcatArguments(FDeviceId) : ResumeLogcatArguments(FDeviceId, From);
     FSeamOwners.push_back(std::make_unique<TSeamOwner>(FOwner, std::move(Seam)));

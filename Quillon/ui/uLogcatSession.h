@@ -104,6 +104,7 @@ private:
     std::chrono::milliseconds FWaitInterval{1000};
     std::unique_ptr<TTaskRunner> FWaitRunner;
     QElapsedTimer FAwayTimer;
+    TLogcatSeam FAwaySeam;
     QPointer<QWidget> FStatusBar;
     // Owners of resumed readers (they drop the lines at the seam); they live as long as the
     // session, since a stopped reader may still report to its owner.

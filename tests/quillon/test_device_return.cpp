@@ -152,3 +152,23 @@ TEST_F(QuillonDeviceReturn, ALogcatThatKeepsEndingIsNotStartedForever)
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 10);
     EXPECT_TRUE(W.Logging()) << "as when adb ends by itself: the button still stops";
 }
+
+TEST_F(QuillonDeviceReturn, AClearDuringTheWaitKeepsTheSeamAndTheClearedLinesStayAway)
+{
+    WriteLines(QStringLiteral("part1.txt"), 0, 60);
+    WriteLines(QStringLiteral("part2.txt"), 57, 100);
+    const QString First = QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n");
+    WriteScenario(Scenario(true, First));
+    TfrmMain& W = OpenWindow(1);
+    WriteScenario(Scenario(false, First));
+    W.Controls().btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("went away")); }));
+    W.Controls().btnLogClear->click();
+    EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
+    WriteScenario(Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n!stream part2.txt then=wait\n")));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() >= 40; }));
+    Pump(300);
+    EXPECT_EQ(Rows(), 40);
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(0)).Line(), SeamLine(60));
+    EXPECT_TRUE(Record().contains(QStringLiteral("-s emulator-5554 logcat -v threadtime -T \"12-31 05:00:00.019\"")));
+}
