@@ -12,6 +12,23 @@ namespace {
 
 constexpr auto CancelStep = std::chrono::milliseconds(50);
 
+// "MM-DD hh:mm:ss.mmm" with numbers in range, as logcat's -T takes it; a device that writes
+// anything else there would make the resumed logcat fail.
+bool IsLogcatTime(std::string_view ATime)
+{
+    if (ATime.size() != 18)
+        return false;
+    static constexpr std::string_view Shape = "00-00 00:00:00.000";
+    for (std::size_t i = 0; i < Shape.size(); ++i) {
+        const bool digit = ATime[i] >= '0' && ATime[i] <= '9';
+        if (Shape[i] == '0' ? !digit : ATime[i] != Shape[i])
+            return false;
+    }
+    auto number = [&](std::size_t AAt) { return (ATime[AAt] - '0') * 10 + (ATime[AAt + 1] - '0'); };
+    return number(0) >= 1 && number(0) <= 12 && number(3) >= 1 && number(3) <= 31 && number(6) <= 23 &&
+           number(9) <= 59 && number(12) <= 60;
+}
+
 } // namespace
 
 TLogcatSeam TLogcatSeam::AtEnd(const TLogLineList& AList)
@@ -22,7 +39,7 @@ TLogcatSeam TLogcatSeam::AtEnd(const TLogLineList& AList)
     std::string_view resume;
     for (std::int32_t i = count - 1; i >= first && resume.empty(); --i) {
         const std::string_view time = AList.FieldView(RecordIndex(i), TLogField::Time);
-        if (time != FallbackTime && !time.empty())
+        if (IsLogcatTime(time))
             resume = time;
     }
     if (resume.empty())

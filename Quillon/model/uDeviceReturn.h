@@ -33,7 +33,8 @@ public:
     // The seam at the end of AList: empty ResumeTime when no held line has a time.
     [[nodiscard]] static TLogcatSeam AtEnd(const TLogLineList& AList);
 
-    // The Time field of the last held line that parsed ("MM-DD hh:mm:ss.mmm"), or empty.
+    // The Time field of the last held line whose time has logcat's form ("MM-DD hh:mm:ss.mmm"),
+    // or empty.
     [[nodiscard]] const QString& ResumeTime() const { return FResumeTime; }
     // Whether lines may still be ones already held.
     [[nodiscard]] bool Active() const { return !FHeld.empty(); }

@@ -88,6 +88,9 @@ TEST(LogcatSeam, ResumeTimeAndArguments)
     QString time;
     Join({L("10:00:00.000", 1, "a"), L("10:00:01.500", 1, "b"), "--------- beginning of main", "garbage"}, {}, &time);
     EXPECT_EQ(time, QStringLiteral("03-01 10:00:01.500")) << "the last line that has a time";
+    // A line whose time is no time (a lying device) is passed over.
+    Join({L("10:00:00.000", 1, "a"), "13-45 99:00:00.000  1  1 I Tag: bad month", "01-01 10:00:00.00x  1  1 I Tag: bad digit"}, {}, &time);
+    EXPECT_EQ(time, QStringLiteral("03-01 10:00:00.000"));
     Join({"no time here", ""}, {}, &time);
     EXPECT_TRUE(time.isEmpty());
     Join({}, {}, &time);
