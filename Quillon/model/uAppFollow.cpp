@@ -232,10 +232,15 @@ RecordIndex TAppFollow::AddProcessList(const QStringList& ALines, const TLogLine
     return AddPids(AppPidsInListing(ALines, FPackage), AList, ATestedEnd);
 }
 
-RecordIndex TAppFollow::AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd)
+RecordIndex TAppFollow::AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd,
+                                std::int32_t AListedAt)
 {
-    for (int id : APids)
+    for (int id : APids) {
+        const auto death = FLastDeath.find(id);
+        if (death != FLastDeath.end() && death->second > AListedAt)
+            continue;
         Learn(id, AList.Count(), true, AList, ATestedEnd);
+    }
     const std::int32_t retest = FRetest;
     FRetest = TAppPidSet::OpenEnd;
     return retest < ATestedEnd ? RecordIndex(retest) : NoRecord;

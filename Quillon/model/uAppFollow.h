@@ -130,8 +130,11 @@ public:
     // The processes of a listing (the lines of `ps` or `ps -A`, header first) taken at the
     // moment the list held ARecords records; same answer as ScanUpTo.
     RecordIndex AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd);
-    // The same with the ids already taken out of a listing (AppPidsInListing, off the main thread).
-    RecordIndex AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd);
+    // The same with the ids already taken out of a listing (AppPidsInListing, off the main thread)
+    // that was asked for when the list held AListedAt records: an id whose death line came
+    // after that is left out, the listing is older than the death.
+    RecordIndex AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd,
+                        std::int32_t AListedAt = TAppPidSet::OpenEnd);
     // The ids of the package's processes in a listing; lines that are no process are skipped.
     [[nodiscard]] static std::vector<int> AppPidsInListing(const QStringList& ALines, const QString& APackage);
 

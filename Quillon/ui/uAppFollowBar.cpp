@@ -185,6 +185,7 @@ void TAppFollowBar::Poll()
     const QString Adb = FContext.ADBPath();
     const QString Device = FContext.DeviceId();
     const QString Package = FFollow->Package();
+    const std::int32_t ListedAt = FList.LogCount();
     auto Pids = std::make_shared<std::vector<int>>();
     FPollRunner->Start(
         [Adb, Device, Package, Pids](const TTaskContext&) {
@@ -192,20 +193,23 @@ void TAppFollowBar::Poll()
                 Device, [&](const QStringList& AArguments) { return RunAdbCapped(Adb, AArguments, MaxListingChars); });
             *Pids = TAppFollow::AppPidsInListing(Lines, Package);
         },
-        [this, Package, Device, Pids](const TTaskEnd& AEnd) {
+        [this, Package, Device, Pids, ListedAt](const TTaskEnd& AEnd) {
             if (AEnd.Superseded || FShutDown)
                 return;
             FPolling = false;
-            PollEnded(Package, Device, AEnd.Failed ? std::vector<int>() : *Pids);
+            PollEnded(Package, Device, ListedAt, AEnd.Failed ? std::vector<int>() : *Pids);
         });
 }
 
-void TAppFollowBar::PollEnded(const QString& APackage, const QString& ADeviceId, const std::vector<int>& APids)
+void TAppFollowBar::PollEnded(const QString& APackage, const QString& ADeviceId, std::int32_t AListedAt,
+                              const std::vector<int>& APids)
 {
     if (!FFollow || FFollow->Package() != APackage)
         return;
     if (FContext.DeviceId && FContext.DeviceId() == ADeviceId) {
-        const RecordIndex Again = FFollow->AddPids(APids, FList.Lines(), FList.NextDisplayLogLineNumber());
+        // A clear since the ask leaves fewer records: the listing is then newer than all of them.
+        const RecordIndex Again = FFollow->AddPids(APids, FList.Lines(), FList.NextDisplayLogLineNumber(),
+                                                   std::min(AListedAt, FList.LogCount()));
         if (Again.IsValid())
             FList.RetestFrom(Again);
         UpdateLabel();

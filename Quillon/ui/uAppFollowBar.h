@@ -68,7 +68,7 @@ protected:
 
 private:
     void Poll();
-    void PollEnded(const QString& APackage, const QString& ADeviceId, const std::vector<int>& APids);
+    void PollEnded(const QString& APackage, const QString& ADeviceId, std::int32_t AListedAt, const std::vector<int>& APids);
     void UpdateLabel();
     void ShowNote(const QString& AText);
     [[nodiscard]] bool CanAskDevice() const;

@@ -185,3 +185,21 @@ TEST(AppFollow, PackageListAndProcessNames)
     EXPECT_EQ(ProcessNameInStream(list, 88, RecordIndex(4)), QStringLiteral("com.third")) << "a start line just after";
     EXPECT_TRUE(ProcessNameInStream(list, 99, RecordIndex(4)).isEmpty());
 }
+
+TEST(AppFollow, AListingOlderThanADeathDoesNotBringTheIdBack)
+{
+    TFollowLog log("com.example.app");
+    log.Add({StartProc(321, "com.example.app"), Line(321, "A", "alive")});
+    log.List.UpdateDisplayLog();
+    const std::int32_t listedAt = log.List.LogCount(); // the poll asks here ...
+    log.Add({Died(321, "com.example.app"), Line(321, "Other", "id 321 reused by another process")});
+    log.List.UpdateDisplayLog();
+    // ... and its answer, still listing 321, comes after the death line.
+    log.List.RetestFrom(log.Follow.AddPids({321}, log.List.Lines(), log.List.NextDisplayLogLineNumber(), listedAt));
+    log.List.UpdateDisplayLog();
+    EXPECT_EQ(log.Bodies(), std::vector<std::string>{"alive"});
+    // A listing asked for after the death is believed.
+    log.List.RetestFrom(log.Follow.AddPids({321}, log.List.Lines(), log.List.NextDisplayLogLineNumber(), log.List.LogCount()));
+    log.List.UpdateDisplayLog();
+    EXPECT_EQ(log.Bodies(), (std::vector<std::string>{"alive", "id 321 reused by another process"}));
+}
