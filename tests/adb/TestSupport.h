@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnv.h"
+
 #include "TestHelpers.h"
 
 #include <QByteArray>
@@ -28,33 +30,6 @@ inline bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = 10
     }
     return true;
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class TScopedEnv {
-public:
-    TScopedEnv(const char *Name, const QByteArray *Value) : FName(Name), FHad(qEnvironmentVariableIsSet(Name)),
-                                                            FOld(qgetenv(Name))
-    {
-        if (Value != nullptr)
-            qputenv(Name, *Value);
-        else
-            qunsetenv(Name);
-    }
-    ~TScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedEnv.h"
+
 #include "TestHelpers.h"
 #include "TestWait.h"
 #include "uCommonActioniModule.h"
@@ -22,33 +24,6 @@
 #include <ostream>
 
 inline void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
-
-// Sets an environment variable for one scope (unset when AValue is null) and restores it.
-class TScopedEnv {
-public:
-    TScopedEnv(const char *AName, const char *AValue) : FName(AName), FHad(qEnvironmentVariableIsSet(AName)),
-                                                        FOld(qgetenv(AName))
-    {
-        if (AValue != nullptr)
-            qputenv(AName, AValue);
-        else
-            qunsetenv(AName);
-    }
-    ~TScopedEnv()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
 
 // A main window as the programs build it: content above, the status bar area at the very
 // bottom; the settings on a temporary folder; the module bound to the window's two hooks.
