@@ -55,6 +55,13 @@ public:
         AOther.clear();
     }
 
+    // Keeps the first ASize elements (and the blocks, for the elements that follow).
+    void truncate(std::size_t ASize)
+    {
+        if (ASize < FSize)
+            FSize = ASize;
+    }
+
     void clear()
     {
         FBlocks.clear();

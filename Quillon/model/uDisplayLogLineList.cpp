@@ -63,6 +63,29 @@ void TDisplayLogLineList::ClearLog()
 {
     ClearDisplayLog();
     FList.Clear();
+    if (FTestWatcher)
+        FTestWatcher->RecordsCleared();
+}
+
+void TDisplayLogLineList::RetestFrom(RecordIndex AFirst)
+{
+    const std::int32_t first = std::max(AFirst.Value, 0);
+    if (first >= FNextDisplayLogLineNumber)
+        return;
+    // The rows are record indices in increasing order: keep those below AFirst.
+    std::size_t lo = 0;
+    std::size_t hi = FDisplayLogLineNumberList.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (FDisplayLogLineNumberList[mid] < first)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    FDisplayLogLineNumberList.truncate(lo);
+    FNextDisplayLogLineNumber = first;
+    ++FClearGeneration;
+    Notify();
 }
 
 void TDisplayLogLineList::UpdateDisplayLog()
@@ -80,6 +103,11 @@ bool TDisplayLogLineList::UpdateDisplayLogStep(std::int32_t AMaxRecords)
 
 void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
 {
+    if (FTestWatcher && AEnd > FNextDisplayLogLineNumber) {
+        const RecordIndex again = FTestWatcher->BeforeTest(FList, RecordIndex(FNextDisplayLogLineNumber), RecordIndex(AEnd));
+        if (again.IsValid() && again.Value < FNextDisplayLogLineNumber)
+            RetestFrom(again);
+    }
     const std::int32_t n = AEnd;
     const std::int32_t from = FNextDisplayLogLineNumber;
     if (n == from)

@@ -15,6 +15,19 @@
 
 enum class TSearchDirection : std::uint8_t { Down, Up };
 
+// Sees the records an update is about to test before the filter does, for filters that
+// learn from the records themselves (the app filter learns its process ids).
+class TTestWatcher
+{
+public:
+    virtual ~TTestWatcher() = default;
+    // Records AFrom .. ATo - 1 are about to be tested; the earlier ones were tested already.
+    // Returns the first earlier record whose verdict may have changed, or NoRecord.
+    virtual RecordIndex BeforeTest(const TLogLineList& AList, RecordIndex AFrom, RecordIndex ATo) = 0;
+    // All records were dropped.
+    virtual void RecordsCleared() = 0;
+};
+
 // All records of a session plus the indices of those that passed the filter
 // (the grid rows). Records are appended untested; UpdateDisplayLog tests only
 // the ones added since the last update. Main thread only; the filter is owned
@@ -44,6 +57,12 @@ public:
     void ClearDisplayLog();
     // ClearDisplayLog, then drops all records.
     void ClearLog();
+    // Drops the rows of records AFirst and later so that the next update tests them again
+    // (counts as a clear of the rows); nothing when they were not tested yet.
+    void RetestFrom(RecordIndex AFirst);
+    // The watcher (not owned; none by default) sees each update's records first.
+    void SetTestWatcher(TTestWatcher* AWatcher) { FTestWatcher = AWatcher; }
+    [[nodiscard]] TTestWatcher* TestWatcher() const { return FTestWatcher; }
     // Tests the untested records; notifies when there were any. Large batches
     // are split over several threads; the result is exactly the sequential one.
     void UpdateDisplayLog();
@@ -114,6 +133,7 @@ private:
     std::uint64_t FClearGeneration = 0;
     TChangeEvent FOnChangeDisplayLog;
     int FMaxThreads;
+    TTestWatcher* FTestWatcher = nullptr;
 };
 
 // Sizes the idle handler's update steps so that each takes about the target time on

@@ -1,5 +1,7 @@
 #include "uLogFilter.h"
 
+#include "uAppFollow.h"
+
 namespace {
 
 bool IsSeparator(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
@@ -144,6 +146,8 @@ bool TLogFilter::IsMatchFields(TLogLevel ALevel, FieldFn&& AField) const
         return false;
     if (!FTID.isEmpty() && AField(TLogField::TId) != FTID8)
         return false;
+    if (FAppPids && !FAppPids->Contains(AField(TLogField::PId), NoRecord))
+        return false;
     if (FFilter.isEmpty())
         return true;
     const std::string_view texts[2] = {FUseAppName ? AField(TLogField::App) : std::string_view(),
@@ -163,6 +167,8 @@ bool TLogFilter::IsMatch(const TLogLineList& AList, RecordIndex AIndex) const
     if (!FPID.isEmpty() && AList.FieldView(AIndex, TLogField::PId) != FPID8)
         return false;
     if (!FTID.isEmpty() && AList.FieldView(AIndex, TLogField::TId) != FTID8)
+        return false;
+    if (FAppPids && !FAppPids->Contains(AList.FieldView(AIndex, TLogField::PId), AIndex))
         return false;
     if (FFilter.isEmpty())
         return true;

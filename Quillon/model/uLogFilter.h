@@ -80,6 +80,8 @@ private:
     std::vector<TTerm> FCompiled;
 };
 
+class TAppPidSet;
+
 // Whether the record passes: level in Level, PID/TID equal when set, and the
 // term verdict over App and Body (each only when its Use flag is on).
 class TLogFilter
@@ -101,6 +103,10 @@ public:
     void SetUseAppName(bool AValue) { FUseAppName = AValue; }
     [[nodiscard]] bool UseBodyName() const { return FUseBodyName; }
     void SetUseBodyName(bool AValue) { FUseBodyName = AValue; }
+    // The app filter (not owned; none by default): a record passes only when its process
+    // id is one of the app's at that record. Not part of the saved filter settings.
+    [[nodiscard]] const TAppPidSet* AppPids() const { return FAppPids; }
+    void SetAppPids(const TAppPidSet* AValue) { FAppPids = AValue; }
     // The parsed terms (FFilters).
     [[nodiscard]] const QStringList& Filters() const { return FTerms.Terms(); }
 
@@ -120,6 +126,7 @@ private:
     std::string FPID8;
     std::string FTID8;
     TLogLevelSet FLevel;
+    const TAppPidSet* FAppPids = nullptr;
     bool FUseAppName = false;
     bool FUseBodyName = false;
 };

@@ -3,6 +3,8 @@
 #include "uCommandLine.h"
 #include "uFilterRules.h"
 #include "uLogGrid.h"
+#include "uStatusBarArea.h"
+#include "uTaskRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,27 +16,78 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
 const QString ProductTitle = QStringLiteral("android quillon");
+constexpr int BackMessageMs = 8000;
+constexpr int MaxFruitlessResumes = 3;
 
 } // namespace
 
+// The owner of a resumed reader: drops the lines the session already holds at the seam and
+// hands every other line to the window.
+class TLogcatSession::TSeamOwner : public IFormMain {
+public:
+    TSeamOwner(IFormMain& AOwner, TLogcatSeam ASeam) : FOwner(AOwner), FSeam(std::move(ASeam)) {}
+
+    void ReceiveLine(int Tag, const QString& Line) override
+    {
+        if (FSeam.Drop(Line))
+            return;
+        FDelivered = true;
+        FOwner.ReceiveLine(Tag, Line);
+    }
+    void ReceiveLines(int Tag, const QStringList& Lines) override
+    {
+        if (!FSeam.Active()) {
+            FDelivered = FDelivered || !Lines.isEmpty();
+            FOwner.ReceiveLines(Tag, Lines);
+            return;
+        }
+        QStringList Kept;
+        Kept.reserve(Lines.size());
+        for (const QString& Line : Lines)
+            if (!FSeam.Drop(Line))
+                Kept.append(Line);
+        if (!Kept.isEmpty()) {
+            FDelivered = true;
+            FOwner.ReceiveLines(Tag, Kept);
+        }
+    }
+    // Reader thread, like the window's own.
+    void FinishReadLine(int Tag) override { FOwner.FinishReadLine(Tag); }
+    // Whether a line beyond the seam reached the window (main thread).
+    [[nodiscard]] bool Delivered() const { return FDelivered; }
+
+private:
+    IFormMain& FOwner;
+    TLogcatSeam FSeam;
+    bool FDelivered = false;
+};
+
 TLogcatSession::TLogcatSession(QWidget& AWindow, IFormMain& AOwner, TDisplayLogLineList& AList, TLogGrid& AGrid)
-    : QObject(&AWindow), FWindow(AWindow), FOwner(AOwner), FList(AList), FGrid(AGrid)
+    : QObject(&AWindow), FWindow(AWindow), FOwner(AOwner), FList(AList), FGrid(AGrid),
+      FWaitRunner(std::make_unique<TTaskRunner>(this))
 {
 }
 
-TLogcatSession::~TLogcatSession() = default;
+TLogcatSession::~TLogcatSession()
+{
+    FWaitRunner->Cancel();
+    delete FStatusBar.data();
+}
 
 void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
 {
     Stop();
+    FADBPath = AADBPath;
+    FDeviceId = ADeviceId;
+    FResumedOwner = nullptr;
+    FFruitlessResumes = 0;
     if (!ADeviceId.isEmpty()) {
-        FReadADBThread = TReadADB::Create(&FOwner, AADBPath, LogcatTag,
-                                          {QStringLiteral("-s"), ArgumentText(ADeviceId), QStringLiteral("logcat"),
-                                           QStringLiteral("-v"), QStringLiteral("threadtime")},
+        FReadADBThread = TReadADB::Create(&FOwner, AADBPath, LogcatTag, LogcatArguments(ADeviceId),
                                           std::make_shared<TQtReadADBHandOff>(&FWindow));
     }
     FLogging = true;
@@ -42,6 +95,7 @@ void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
 
 void TLogcatSession::Stop()
 {
+    EndWaiting();
     if (FReadADBThread) {
         FReadADBThread->StopRead();
         // It still hands over the rest of its pipe and must end before the window goes.
@@ -88,10 +142,70 @@ void TLogcatSession::CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, in
         return;
     if (Reader->Finished()) {
         FReadADBThread.reset();
+        // Not stopped by the user: the device went away or adb was ended under it.
+        if (FLogging && FResumeWhenBack && !FDeviceId.isEmpty()) {
+            // A logcat that ends again and again while the device is listed gives nothing
+            // by being started once more: after a few such ends the session stays ended.
+            const bool Fruitless = FResumedOwner != nullptr && !FResumedOwner->Delivered();
+            FFruitlessResumes = Fruitless ? FFruitlessResumes + 1 : 0;
+            if (FFruitlessResumes >= MaxFruitlessResumes)
+                ShowSessionStatus(QStringLiteral("device %1: logcat keeps ending, it is not started again.").arg(FDeviceId),
+                                  BackMessageMs);
+            else
+                DeviceWentAway();
+        }
         return;
     }
     if (ATriesLeft > 0)
         QTimer::singleShot(5, this, [this, AReader, ATriesLeft] { CheckReaderEnded(AReader, ATriesLeft - 1); });
+}
+
+void TLogcatSession::DeviceWentAway()
+{
+    FWaiting = true;
+    FAwayTimer.start();
+    // All lines of the ended reader are in: the seam is where they stop. Taken now, so that
+    // a clear during the wait does not bring the cleared lines back.
+    FAwaySeam = TLogcatSeam::AtEnd(FList.Lines());
+    ShowSessionStatus(QStringLiteral("device %1 went away: waiting for it to come back (stop ends the wait).").arg(FDeviceId), 0);
+    StartWaitForDevice(*FWaitRunner, FADBPath, FDeviceId, [this] { DeviceBack(); }, FWaitInterval);
+}
+
+void TLogcatSession::DeviceBack()
+{
+    if (!FWaiting || !FLogging)
+        return;
+    FWaiting = false;
+    const QString Away = AwayTimeText(std::chrono::milliseconds(FAwayTimer.elapsed()));
+    // The device repeats the lines of the last time it sent; the seam drops the ones held.
+    TLogcatSeam Seam = std::exchange(FAwaySeam, TLogcatSeam());
+    const QString From = Seam.ResumeTime();
+    const QStringList Arguments = From.isEmpty() ? LogcatArguments(FDeviceId) : ResumeLogcatArguments(FDeviceId, From);
+    FSeamOwners.push_back(std::make_unique<TSeamOwner>(FOwner, std::move(Seam)));
+    FResumedOwner = FSeamOwners.back().get();
+    FReadADBThread = TReadADB::Create(FSeamOwners.back().get(), FADBPath, LogcatTag, Arguments,
+                                      std::make_shared<TQtReadADBHandOff>(&FWindow));
+    ShowSessionStatus(From.isEmpty() ? QStringLiteral("device %1 is back after %2.").arg(FDeviceId, Away)
+                                     : QStringLiteral("device %1 is back after %2: logcat goes on from %3.").arg(FDeviceId, Away, From),
+                      BackMessageMs);
+}
+
+void TLogcatSession::EndWaiting()
+{
+    if (FWaiting)
+        FWaitRunner->Cancel();
+    FWaiting = false;
+    delete FStatusBar.data();
+}
+
+void TLogcatSession::ShowSessionStatus(const QString& AMessage, int AHideAfterMs)
+{
+    delete FStatusBar.data();
+    FStatusBar = TStatusBarArea::AddBar(&FWindow, AMessage);
+    if (FStatusBar && AHideAfterMs > 0) {
+        QPointer<QWidget> Bar = FStatusBar;
+        QTimer::singleShot(AHideAfterMs, this, [Bar] { delete Bar.data(); });
+    }
 }
 
 bool TLogcatSession::IdleUpdateDisplayLog()

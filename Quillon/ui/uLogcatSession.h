@@ -1,10 +1,13 @@
 #pragma once
 
+#include "uDeviceReturn.h"
 #include "uDisplayLogLineList.h"
 #include "uLogIndex.h"
 #include "uReadADB.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -13,10 +16,13 @@
 
 class QWidget;
 class TLogGrid;
+class TTaskRunner;
 
 // The logcat session of the main window: the reader's lifecycle (start, stop, its end by
 // itself, the wait for readers that may still report), the idle re-filter in time-boxed
-// steps with the grid's rules for the current row, and the window's caption.
+// steps with the grid's rules for the current row, and the window's caption. When adb
+// ends by itself while logging (the device went away, the adb server was killed), the
+// session waits for the same serial and resumes where it was, without doubling a line.
 // Main thread only; the window stays the reader's IFormMain.
 class TLogcatSession : public QObject {
     Q_OBJECT
@@ -36,6 +42,12 @@ public:
     void SetLogging(bool AValue) { FLogging = AValue; }
     // Whether the session still holds a reader it may stop (false once adb ended by itself).
     [[nodiscard]] bool HasReader() const { return FReadADBThread != nullptr; }
+    // Waiting for the device of a session whose adb ended by itself.
+    [[nodiscard]] bool WaitingForDevice() const { return FWaiting; }
+    // Resuming after the device is back (on by default).
+    void SetResumeWhenBack(bool AValue) { FResumeWhenBack = AValue; }
+    // How often the wait asks adb for the devices.
+    void SetWaitInterval(std::chrono::milliseconds AInterval) { FWaitInterval = AInterval; }
 
     // The reader reported its end (through a queued note from FinishReadLine).
     void ReaderEnded();
@@ -56,6 +68,11 @@ public:
     void SetFileCaption(const QString& AFileName);
 
 private:
+    class TSeamOwner;
+    void DeviceWentAway();
+    void DeviceBack();
+    void EndWaiting();
+    void ShowSessionStatus(const QString& AMessage, int AHideAfterMs);
     void CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft);
     void ForgetEndedReaders();
     // After an update step: the grid's rules that one whole update would have applied.
@@ -78,4 +95,20 @@ private:
     // clear of the rows it belongs to.
     RecordIndex FKeepRecord = NoRecord;
     std::uint64_t FKeepGeneration = 0;
+
+    // The device's return.
+    QString FADBPath;
+    QString FDeviceId;
+    bool FResumeWhenBack = true;
+    bool FWaiting = false;
+    std::chrono::milliseconds FWaitInterval{1000};
+    std::unique_ptr<TTaskRunner> FWaitRunner;
+    QElapsedTimer FAwayTimer;
+    TLogcatSeam FAwaySeam;
+    QPointer<QWidget> FStatusBar;
+    // Owners of resumed readers (they drop the lines at the seam); they live as long as the
+    // session, since a stopped reader may still report to its owner.
+    std::vector<std::unique_ptr<TSeamOwner>> FSeamOwners;
+    TSeamOwner* FResumedOwner = nullptr; // of the current reader when it was resumed
+    int FFruitlessResumes = 0;
 };

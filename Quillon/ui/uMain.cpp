@@ -3,9 +3,11 @@
 #include "ApplicationIdle.h"
 #include "LimitSize.h"
 #include "WindowPlacement.h"
+#include "uAppFollowBar.h"
 #include "uApplicationFrame.h"
 #include "uCommandLine.h"
 #include "uCommonActioniModule.h"
+#include "uCrashJump.h"
 #include "uDeviceRow.h"
 #include "uDisplayLogLineList.h"
 #include "uDropDownEdit.h"
@@ -361,6 +363,7 @@ void TfrmMain::FormCreate()
     BuildGrid();
     CreateSession();
     ConnectLogCommands();
+    CreateLogTools();
 
     C.GridLog->SetEnableAutoScroll(Ini.EnableAutoScroll());
     FGridDefaultFontSize = C.GridLog->FontSize();
@@ -414,6 +417,16 @@ void TfrmMain::CreateSession()
     FSession = new TLogcatSession(*this, *this, *FDisplayLogLineList, *C.GridLog);
     FFilterBar->SetCurrentRecord([this] { return FDisplayLogLineList->GetIndexByRowIndex(C.GridLog->CurrentRow()); });
     FFilterBar->SetOnCleared([this](RecordIndex ANoted) { FSession->KeepRecordInView(ANoted); });
+}
+
+void TfrmMain::CreateLogTools()
+{
+    FCrashJump = new TCrashJump(*this, *FDisplayLogLineList, *C.GridLog, [this] { FinishDisplayLog(); });
+    FCrashJump->AddToMenu(*C.menuEdit, C.ActionFindNext);
+    FAppFollowBar = new TAppFollowBar(*this, *FLogFilter, *FDisplayLogLineList, *C.GridLog, C,
+                                      {[] { return IniManager()->ADBPath(); }, [this] { return CurrentDeviceId(); },
+                                       [this] { return Logging(); }});
+    FAppFollowBar->AddToPopup(*C.PopupMenuGridLog, C.ActionShowAppName);
 }
 
 void TfrmMain::BuildGrid()
@@ -492,6 +505,8 @@ void TfrmMain::FormDestroy()
         Tools->GetDevice = {};
         Tools->OnAddStatusBar = {};
     }
+    if (FAppFollowBar)
+        FAppFollowBar->Shutdown();
     // Waiting for the readers runs queued hand-offs; a load that ends meanwhile must not
     // append or open its message box over the closing window, so the commands go first.
     FLogCommands.reset();
@@ -785,6 +800,10 @@ void TfrmMain::UpdateActions()
     C.ActionToolsProcesses->setEnabled(CanShowProcesses());
     if (TCommonActioniModule* Tools = CommonActioniModule())
         Tools->UpdateActions();
+    if (FCrashJump)
+        FCrashJump->UpdateActions();
+    if (FAppFollowBar)
+        FAppFollowBar->UpdateActions();
 }
 
 int TfrmMain::FindPos() const

@@ -26,7 +26,9 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
+class TAppFollowBar;
 class TApplicationFrame;
+class TCrashJump;
 class TDeviceRow;
 class TDropDownEdit;
 class TFilterBar;
@@ -183,6 +185,9 @@ public:
     bool IdleUpdateDisplayLog();
     // Tests every untested record now, for the commands that need all rows.
     void FinishDisplayLog();
+    // Next/previous crash and the app filter.
+    [[nodiscard]] TCrashJump& CrashJump() const { return *FCrashJump; }
+    [[nodiscard]] TAppFollowBar& AppFollowBar() const { return *FAppFollowBar; }
 
 private:
     void BuildActions();
@@ -194,6 +199,7 @@ private:
     void BuildDetail(QWidget* AParent);
     void BuildGrid();
     void CreateSession();
+    void CreateLogTools();
     void StartPeriodicWork();
     void ConnectLogCommands();
     void RestoreSettings();
@@ -224,6 +230,8 @@ private:
     TFilterBar* FFilterBar = nullptr;    // child of the window
     TLogcatSession* FSession = nullptr;  // child of the window
     TFormStyleSetting* FFormStyleSetting = nullptr; // child of the window
+    TCrashJump* FCrashJump = nullptr;    // child of the window
+    TAppFollowBar* FAppFollowBar = nullptr; // child of the window
     std::unique_ptr<TLogFilter> FLogFilter;
     std::unique_ptr<TDisplayLogLineList> FDisplayLogLineList;
     std::unique_ptr<TLimitSize> FLimitSize;

@@ -64,7 +64,9 @@ TEST_F(QuillonCommands, TextsShortcutsAndMenus)
     QStringList Edit;
     for (QAction* Entry : W.Controls().menuEdit->actions())
         Edit << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
-    EXPECT_EQ(Edit.join(u'|'), QStringLiteral("Find (&F)|Find Next (&N)|-|Go to line ...|-|&Copy|&Copy as...|-|Select &All|-|Processes"));
+    // Next/previous crash sit right after the find entries.
+    EXPECT_EQ(Edit.join(u'|'), QStringLiteral("Find (&F)|Find Next (&N)|Next crash|Previous crash|-|Go to line ...|-|&Copy|&Copy as...|-|"
+                                              "Select &All|-|Processes"));
     QStringList File;
     for (QAction* Entry : W.Controls().menuFile->actions())
         File << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
@@ -73,7 +75,7 @@ TEST_F(QuillonCommands, TextsShortcutsAndMenus)
     QStringList Grid;
     for (QAction* Entry : W.Controls().PopupMenuGridLog->actions())
         Grid << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
-    EXPECT_EQ(Grid.join(u'|'), QStringLiteral("Show with this PID|Show with this AppName|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
+    EXPECT_EQ(Grid.join(u'|'), QStringLiteral("Show with this PID|Show with this AppName|Show with this app|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
                                               "Go to line ...|-|&Copy|&Copy as...|Select &All|-|Column"));
 }
 
