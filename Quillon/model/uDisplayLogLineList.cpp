@@ -1,9 +1,8 @@
 #include "uDisplayLogLineList.h"
 
 #include "uAsciiSearch.h"
+#include "uCheckedFile.h"
 #include "uParallel.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -225,25 +224,22 @@ TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)
 bool TDisplayLogLineList::SaveToFile(const QString& FileName, QString* AError) const
 {
     const TFormatType format = FormatTypeForFileName(FileName);
-    // QSaveFile writes a temporary file beside the target and renames it over the
-    // target on commit; on any failure the old file stays as it was.
-    QSaveFile file(FileName);
+    // The writer puts a temporary file in place only when every byte reached it, so a
+    // full disk leaves the old file as it was.
+    TCheckedFileWriter file(FileName);
     auto fail = [&] {
         if (AError)
-            *AError = file.errorString();
-        file.cancelWriting();
+            *AError = file.ErrorString();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.Open())
         return fail();
     std::string buffer;
     buffer.reserve(SaveBufferBytes + 4096);
     auto flush = [&] {
-        if (buffer.empty())
-            return true;
-        const qint64 written = file.write(buffer.data(), static_cast<qint64>(buffer.size()));
+        const bool ok = buffer.empty() || file.Write(buffer.data(), static_cast<qint64>(buffer.size()));
         buffer.clear();
-        return written >= 0 && !file.error();
+        return ok;
     };
     const std::int32_t rows = DisplayLogCount();
     for (std::int32_t r = 0; r < rows; ++r) {
@@ -253,12 +249,7 @@ bool TDisplayLogLineList::SaveToFile(const QString& FileName, QString* AError) c
         if (buffer.size() >= SaveBufferBytes && !flush())
             return fail();
     }
-    if (!flush())
+    if (!flush() || !file.Commit())
         return fail();
-    if (!file.commit()) {
-        if (AError)
-            *AError = file.errorString();
-        return false;
-    }
     return true;
 }

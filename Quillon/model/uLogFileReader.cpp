@@ -1,5 +1,7 @@
 #include "uLogFileReader.h"
 
+#include "uBigAlloc.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -100,25 +102,28 @@ void ReadPart(const QString& AFileName, TPart& APart, std::atomic<qint64>& ADone
               const std::function<void()>& AAfterChunk)
 {
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(APart.Begin)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(APart.Begin)) {
         APart.Error = file.errorString();
         return;
     }
     TLineSplitter splitter(APart.List);
-    QByteArray chunk;
+    // The read buffer comes straight from the system and goes back to it: a heap buffer
+    // of this size, freed on a helper thread, stays in that thread's heap, and a load
+    // in parts held tens of megabytes more than the same lines received from logcat.
+    const TBigBlock<char> buffer = MakeBigBlock<char>(static_cast<std::size_t>(kReadChunk));
     qint64 left = APart.End - APart.Begin;
     while (left > 0) {
         if (Cancelled(ACancel))
             return;
-        chunk = file.read(std::min(left, kReadChunk));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
+        const qint64 got = file.read(buffer.get(), std::min(left, kReadChunk));
+        if (got <= 0) {
+            if (got < 0 || file.error() != QFileDevice::NoError)
                 APart.Error = file.errorString();
             break; // a file that shrank meanwhile ends here
         }
-        left -= chunk.size();
-        splitter.Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-        ADone += chunk.size();
+        left -= got;
+        splitter.Feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+        ADone += got;
         if (AAfterChunk)
             AAfterChunk();
     }
@@ -160,6 +165,12 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
 {
     const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
     const QString cannotRead = QStringLiteral("Cannot read file \"%1\". %2");
+    QString notRegular;
+    if (!IsRegularLogFile(AFileName, &notRegular)) {
+        if (AError != nullptr)
+            *AError = FileError(cannotOpen, AFileName, notRegular);
+        return nullptr;
+    }
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (AError != nullptr)

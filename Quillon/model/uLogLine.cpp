@@ -1,11 +1,13 @@
 #include "uLogLine.h"
 
 #include "uAsciiSearch.h"
+#include "uLogFileReader.h"
 #include "uParallel.h"
 #include "uUtf8Scan.h"
 #include "uUtf8Text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -706,94 +708,6 @@ std::size_t TLogLineList::OverheadBytes() const
 
 namespace {
 
-constexpr qint64 ParallelLoadFrom = qint64{16} << 20;
-constexpr std::size_t ReadBlock = std::size_t{8} << 20;
-
-struct TPartResult
-{
-    TLogLineList List;
-    QString Error;
-};
-
-// Reads [AStart, AEnd) of the file as UTF-8 lines. A part other than the last
-// ends right after a LF, so no line crosses parts.
-void LoadPart(const QString& AFileName, qint64 AStart, qint64 AEnd, TPartResult& AOut)
-{
-    try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(AStart)) {
-            AOut.Error = file.errorString();
-            return;
-        }
-        std::size_t capacity = ReadBlock;
-        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-        std::size_t filled = 0;
-        qint64 remaining = AEnd - AStart;
-        for (;;) {
-            bool eof = remaining <= 0;
-            if (!eof) {
-                const qint64 want = std::min<qint64>(remaining, static_cast<qint64>(capacity - filled));
-                const qint64 got = file.read(buffer.get() + filled, want);
-                if (got < 0) {
-                    AOut.Error = file.errorString();
-                    return;
-                }
-                filled += static_cast<std::size_t>(got);
-                remaining -= got;
-                eof = remaining <= 0 || got == 0;
-            }
-            const char* p = buffer.get();
-            const char* end = p + filled;
-            for (;;) {
-                bool nonAscii = false;
-                const char* q = FindLineEnd(p, end, nonAscii);
-                if (q == end)
-                    break;
-                if (*q == '\r' && q + 1 == end && !eof)
-                    break; // a LF may follow in the next block
-                AOut.List.AddUtf8Bytes(p, static_cast<std::size_t>(q - p), nonAscii);
-                p = q + 1;
-                if (*q == '\r' && p < end && *p == '\n')
-                    ++p;
-            }
-            const auto left = static_cast<std::size_t>(end - p);
-            if (eof) {
-                if (left > 0)
-                    AOut.List.AddUtf8Bytes(p, left, true);
-                return;
-            }
-            std::memmove(buffer.get(), p, left);
-            filled = left;
-            if (filled == capacity) {
-                auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-                std::memcpy(bigger.get(), buffer.get(), filled);
-                buffer = std::move(bigger);
-                capacity *= 2;
-            }
-        }
-    } catch (const std::exception& e) {
-        AOut.Error = QString::fromLocal8Bit(e.what());
-    }
-}
-
-// Position just after the first LF at or after AFrom, or -1.
-qint64 NextLineStart(QFile& AFile, qint64 AFrom, qint64 ALimit)
-{
-    if (!AFile.seek(AFrom))
-        return -1;
-    char block[65536];
-    qint64 pos = AFrom;
-    while (pos < ALimit) {
-        const qint64 got = AFile.read(block, std::min<qint64>(sizeof block, ALimit - pos));
-        if (got <= 0)
-            return -1;
-        if (const void* lf = std::memchr(block, '\n', static_cast<std::size_t>(got)))
-            return pos + (static_cast<const char*>(lf) - block) + 1;
-        pos += got;
-    }
-    return -1;
-}
-
 void AddTextLines(TLogLineList& AList, QStringView AText)
 {
     qsizetype start = 0;
@@ -813,22 +727,32 @@ void AddTextLines(TLogLineList& AList, QStringView AText)
 
 } // namespace
 
-std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError, int AMaxThreads)
+bool IsRegularLogFile(const QString& AFileName, QString* AReason)
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists() || info.isFile())
+        return true;
+    if (AReason)
+        *AReason = info.isDir() ? QStringLiteral("It is a folder, not a regular file.")
+                                : QStringLiteral("It is not a regular file (a pipe or a device).");
+    return false;
+}
+
+std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError)
 {
     auto fail = [&](const QString& AText) {
         if (AError)
             *AError = AText;
         return std::unique_ptr<TLogLineList>();
     };
+    QString notRegular;
+    if (!IsRegularLogFile(FileName, &notRegular))
+        return fail(notRegular);
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    const qint64 size = file.size();
     const QByteArray head = file.peek(4);
-    qint64 start = 0;
-    if (head.startsWith("\xEF\xBB\xBF")) {
-        start = 3;
-    } else if (head.size() >= 2) {
+    if (!head.startsWith("\xEF\xBB\xBF") && head.size() >= 2) {
         const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(head);
         if (enc && *enc != QStringConverter::Utf8) {
             // Another Unicode encoding named by its byte-order mark: rare, decoded whole.
@@ -843,33 +767,8 @@ std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileN
         }
     }
 
-    std::vector<qint64> bounds{start};
-    if (size - start >= ParallelLoadFrom) {
-        const unsigned threads = AMaxThreads > 0 ? static_cast<unsigned>(AMaxThreads)
-                                                 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        for (unsigned k = 1; k < threads; ++k) {
-            const qint64 approx = start + (size - start) * k / threads;
-            if (approx <= bounds.back())
-                continue;
-            const qint64 next = NextLineStart(file, approx, size);
-            if (next > bounds.back() && next < size)
-                bounds.push_back(next);
-        }
-    }
-    bounds.push_back(size);
     file.close();
-
-    const std::size_t parts = bounds.size() - 1;
-    std::vector<TPartResult> results(parts);
-    RunParallel(static_cast<int>(parts), [&](int i) {
-        const auto k = static_cast<std::size_t>(i);
-        LoadPart(FileName, bounds[k], bounds[k + 1], results[k]);
-    });
-    for (const auto& r : results)
-        if (!r.Error.isEmpty())
-            return fail(r.Error);
-    auto list = std::make_unique<TLogLineList>(std::move(results[0].List));
-    for (std::size_t i = 1; i < parts; ++i)
-        list->AppendMove(std::move(results[i].List));
-    return list;
+    // UTF-8: the one reader of saved logs, the one File > Load runs. (It hands the files
+    // with another byte-order mark back here; those never get this far.)
+    return ReadLogFile(FileName, {}, nullptr, AError);
 }

@@ -158,6 +158,11 @@ public:
 };
 } // namespace logline_detail
 
+// A log to load must be a regular file: a FIFO or a device would block the read or
+// never end. False with the reason in AReason otherwise (missing files are left to the
+// open, which names the reason itself).
+[[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
+
 // All records of a log, in order. Bytes live in append-only chunks that never
 // move, so field views stay valid until the list is cleared or destroyed.
 // Reading is safe from several threads while nobody appends.
@@ -210,10 +215,9 @@ public:
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
     // encoding; lines end at CR, LF or CR LF. Returns null and sets AError
-    // when the file cannot be opened or read. Big files are shared by up to
-    // AMaxThreads threads (0: hardware threads, at most 8).
-    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr,
-                                                         int AMaxThreads = 0);
+    // when the file cannot be opened or read. UTF-8 files are read by ReadLogFile,
+    // the reader File > Load runs, in parts on several threads.
+    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);

@@ -25,6 +25,7 @@ const QString kLoadFilter = QStringLiteral("Original Format (*.log);;all (*.*)")
 const QString kSaveFilter =
     QStringLiteral("Original Format (*.log);;TSV (*.tsv);;CSV (*.csv);;Space Separated (*.txt);;all (*.*)");
 const QString kDefaultSuffix = QStringLiteral("log");
+const QString kCannotWriteFormat = QStringLiteral("Cannot write file \"%1\". %2");
 const QString kLoadingFormat = QStringLiteral("Loading ... %1 %");
 
 constexpr qint64 kProgressIntervalMs = 100;
@@ -110,11 +111,29 @@ void TLogCommands::InstallDefaultPrompts()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(kSaveFilter);
         dialog.setDefaultSuffix(kDefaultSuffix);
+        // The chosen type gives a name typed without a suffix its suffix, which selects the
+        // form the rows are saved in.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& AFilter) {
+            dialog.setDefaultSuffix(SuffixOfSaveFilter(AFilter));
+        });
         // Qt asks before it overwrites an existing file unless told otherwise.
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
     };
+}
+
+QString SuffixOfSaveFilter(const QString& AFilter)
+{
+    // "TSV (*.tsv)" gives "tsv"; "all (*.*)" and anything else the original form's "log".
+    const qsizetype star = AFilter.lastIndexOf(QStringLiteral("(*."));
+    if (star < 0)
+        return kDefaultSuffix;
+    const qsizetype close = AFilter.indexOf(u')', star);
+    const QString suffix = AFilter.mid(star + 3, close < 0 ? -1 : close - star - 3).trimmed();
+    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u' '))
+        return kDefaultSuffix;
+    return suffix;
 }
 
 bool TLogCommands::HasRows() const
@@ -252,10 +271,16 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
     FLoading = std::make_unique<TLoadJob>();
     FLoading->FileName = AFileName;
     FLoading->Done = std::move(ADone);
-    if (FWindow)
-        FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), kLoadingFormat.arg(0));
-
     QPointer<TLogCommands> guard(this);
+    if (FWindow) {
+        // Cancel and Escape drop the load; after the overlay's own click handling, since the
+        // cancel frees the overlay.
+        FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), kLoadingFormat.arg(0), [guard] {
+            QMetaObject::invokeMethod(
+                guard, [guard] { if (guard) guard->CancelLoading(); }, Qt::QueuedConnection);
+        });
+    }
+
     TTaskRunner(this).Start([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result](const TTaskContext&) {
         QElapsedTimer sinceProgress;
         sinceProgress.start();
@@ -334,7 +359,6 @@ bool TLogCommands::SaveLogFile(const QString& AFileName)
     QString error;
     if (FList.SaveToFile(AFileName, &error))
         return true;
-    FPrompts.Error(error.isEmpty() ? QStringLiteral("Cannot write file \"%1\".").arg(QDir::toNativeSeparators(AFileName))
-                                   : error);
+    FPrompts.Error(kCannotWriteFormat.arg(QDir::toNativeSeparators(AFileName), error).trimmed());
     return false;
 }

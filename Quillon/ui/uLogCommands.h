@@ -131,6 +131,10 @@ struct TLogCommandPrompts
 // format checked (tested in the order space, comma, tab, original).
 [[nodiscard]] TFormatType AskCopyFormat(QWidget* AOwner);
 
+// The suffix a save-dialog filter gives a name typed without one: "TSV (*.tsv)" gives
+// "tsv"; a filter of every file gives "log".
+[[nodiscard]] QString SuffixOfSaveFilter(const QString& AFilter);
+
 class TLogCommands : public QObject
 {
     Q_OBJECT
@@ -179,8 +183,8 @@ public:
 
     // Asks for a file, runs ABeforeLoad, then reads it off the main thread under the
     // overlay (file name and progress) and appends its records after those held, in one
-    // step. A file that cannot be read is reported and changes nothing. Ignored while a
-    // load runs.
+    // step. A file that cannot be read (or is no regular file) is reported and changes
+    // nothing. The overlay's cancel (or Escape) drops the load. Ignored while a load runs.
     void Load(const TBeforeLoad& ABeforeLoad = {}, TLoadDone ADone = {});
     // The read and append of Load without the question; false when a load already runs.
     bool StartLoading(const QString& AFileName, TLoadDone ADone = {});

@@ -4,7 +4,9 @@
 #include "uLogRowText.h"
 #include "uUtf8Text.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 
@@ -229,4 +231,17 @@ void TLogGrid::GridHeaderClick()
 {
     if (FPopupTitleBar)
         FPopupTitleBar->popup(QCursor::pos());
+}
+
+bool TLogGrid::CopySelectedRows()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!FDisplayLogLineList || clipboard == nullptr)
+        return false;
+    std::vector<int> rows;
+    for (const RowIndex& row : SelectedRows())
+        rows.push_back(static_cast<int>(row.Value));
+    if (!rows.empty())
+        clipboard->setText(JoinRowsText(*FDisplayLogLineList, rows, TFormatType::ftSpace));
+    return true;
 }

@@ -82,6 +82,8 @@ public slots:
     void DisplayLogChanged();
 
 protected:
+    // Ctrl+C: the selected rows in the space form, as the Copy command gives them.
+    bool CopySelectedRows() override;
     void PrepareRow(RowIndex ARow) override;
     [[nodiscard]] QString CellValue(int AColumn, RowIndex ARow) const override;
     void DrawCell(QPainter& ACanvas, const TGridCell& ACell) override;

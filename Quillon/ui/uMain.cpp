@@ -329,7 +329,7 @@ void TfrmMain::FormCreate()
     SetApplicationUserModelId();
     // The tools module binds CurrentDeviceId and ShowStatusBar here once it exists.
 
-    C.memoBody->setFont(QFont(QStringLiteral("ＭＳ ゴシック")));
+    C.memoBody->setFont(MemoGothicFont());
     C.memoBody->document()->setDefaultFont(C.memoBody->font());
 
     C.ActionEditCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -417,8 +418,32 @@ void TMultiRowSelectGrid::mousePressEvent(QMouseEvent* AEvent)
     AEvent->accept();
 }
 
+void TMultiRowSelectGrid::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    // Qt delivers the second click of a quick pair as this event alone; it is a click.
+    mousePressEvent(AEvent);
+}
+
+bool TMultiRowSelectGrid::CopySelectedRows()
+{
+    return false;
+}
+
 void TMultiRowSelectGrid::keyPressEvent(QKeyEvent* AEvent)
 {
+    // The standard keys every viewer answers; the program binds neither to a command.
+    if (AEvent->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        AEvent->accept();
+        return;
+    }
+    if (AEvent->matches(QKeySequence::Copy)) {
+        if (CopySelectedRows())
+            AEvent->accept();
+        else
+            AEvent->ignore();
+        return;
+    }
     const RowIndex before = FCurrentRow;
     const std::int64_t current = before.Value;
     std::int64_t target = current;

@@ -128,7 +128,11 @@ protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    // Ctrl+A selects every row; Ctrl+C calls CopySelectedRows.
     void keyPressEvent(QKeyEvent* AEvent) override;
+    // Puts the selected rows on the clipboard; false when the grid has no text form of them.
+    virtual bool CopySelectedRows();
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void scrollContentsBy(int ADx, int ADy) override;
     void changeEvent(QEvent* AEvent) override;

@@ -1,13 +1,16 @@
 // Log model speed and memory on generated threadtime logs. Every figure has a
 // memchr line-end scan of the same bytes beside it, measured in the same run.
 #include "uDisplayLogLineList.h"
+#include "uLogFileReader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -382,10 +385,17 @@ void BM_Find10M_NotFound(benchmark::State& AState)
 
 // ---- 1 GB file: load and save ----
 
+// A private folder, so that two runs at once do not write over each other's files.
+const QTemporaryDir& BenchDir()
+{
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_logmodel-XXXXXX"));
+    return dir;
+}
+
 const QString& BigFile()
 {
     static const QString path = [] {
-        const QString name = QStringLiteral("/tmp/bench_logmodel_1g.log");
+        const QString name = BenchDir().filePath(QStringLiteral("bench_logmodel_1g.log"));
         constexpr qint64 size = qint64{1} << 30;
         if (QFileInfo(name).size() < size) {
             std::ofstream out(name.toStdString(), std::ios::binary | std::ios::trunc);
@@ -457,7 +467,8 @@ void BM_Baseline_ReadMemchr1GB(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * lines);
 }
 
-void BM_LoadFromLogFile1GB(benchmark::State& AState)
+// What File > Load runs: ReadLogFile, in parts on the machine's cores.
+void BM_ReadLogFile1GB(benchmark::State& AState)
 {
     const QString& path = BigFile();
     const std::int64_t size = QFileInfo(path).size();
@@ -468,7 +479,7 @@ void BM_LoadFromLogFile1GB(benchmark::State& AState)
         ResetPeakResident();
         const std::int64_t before = ResidentBytes();
         vs.Start();
-        auto list = TLogLineList::LoadFromLogFile(path, nullptr, static_cast<int>(AState.range(0)));
+        auto list = ReadLogFile(path, {}, nullptr, nullptr);
         vs.Stop();
         // The largest growth over the iterations: a later one may reuse memory the
         // allocator kept from the one before.
@@ -492,9 +503,9 @@ void BM_LoadFromLogFile1GB(benchmark::State& AState)
 
 void BM_SaveToFile(benchmark::State& AState)
 {
-    static const char* names[] = {"/tmp/bench_logmodel_save.log", "/tmp/bench_logmodel_save.tsv",
-                                  "/tmp/bench_logmodel_save.csv", "/tmp/bench_logmodel_save.txt"};
-    const QString name = QString::fromLatin1(names[AState.range(0)]);
+    static const char* names[] = {"bench_logmodel_save.log", "bench_logmodel_save.tsv", "bench_logmodel_save.csv",
+                                  "bench_logmodel_save.txt"};
+    const QString name = BenchDir().filePath(QString::fromLatin1(names[AState.range(0)]));
     TLogFilter all = MakeFilter("");
     TDisplayLogLineList list(&all);
     list.AddRange(Records1M());
@@ -518,8 +529,7 @@ void BM_SaveToFile(benchmark::State& AState)
 
 // The load first, so its peak memory is not hidden by earlier runs.
 BENCHMARK(BM_Baseline_ReadMemchr1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-// 0: as many threads as the machine offers (at most 8); 1: one core.
-BENCHMARK(BM_LoadFromLogFile1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadLogFile1GB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Baseline_Memchr1M)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAppend_Utf8)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParseAppend_QStringList)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);

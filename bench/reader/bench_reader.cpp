@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -109,14 +110,16 @@ void BM_RawPipe(benchmark::State &State)
         std::size_t Size = 0;
         for (;;) {
             const TChildProcess::TRead R = Child.Read(Buffer.data(), Buffer.size(), 100, Size);
-            if (R == TChildProcess::TRead::Data)
+            if (R == TChildProcess::TRead::Data) {
                 Bytes += static_cast<std::int64_t>(Size);
+                // A true count of the line ends read, not a guess from the bytes.
+                Lines += std::count(Buffer.data(), Buffer.data() + Size, '\n');
+            }
             else if (R == TChildProcess::TRead::End)
                 break;
         }
         Child.WaitExit(1000);
     }
-    Lines = Bytes / 100;
     Report(State, Bytes, Lines);
 }
 

@@ -11,6 +11,7 @@
 
 #include "uDisplayLogLineList.h"
 #include "uIniManager.h"
+#include "uLogCommands.h"
 #include "uLogGrid.h"
 #include "uDropDownEdit.h"
 #include "uMain.h"
@@ -195,6 +196,68 @@ void BM_SessionEndToEnd(benchmark::State& State)
 }
 BENCHMARK(BM_SessionEndToEnd)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+std::int64_t ResidentBytes()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// One million lines into a fresh window, from logcat (0) or through File > Load (1): the
+// memory the window holds afterwards should be the same either way.
+void BM_Memory_1MLines(benchmark::State& State)
+{
+    const bool FromFile = State.range(0) == 1;
+    const int Count = 1'000'000;
+    TEnv Env(10, 1);
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("1m.log"));
+    QStringList Lines;
+    for (int i = 0; i < 100'000; ++i)
+        Lines << SampleLine(i);
+    if (FromFile) {
+        QFile Out(File);
+        Out.open(QIODevice::WriteOnly);
+        QByteArray Block;
+        for (const QString& L : Lines)
+            Block += L.toUtf8() + "\r\n";
+        for (int Done = 0; Done < Count; Done += static_cast<int>(Lines.size()))
+            Out.write(Block);
+    }
+    double Growth = 0;
+    for (auto _ : State) {
+        TfrmMain W;
+        W.resize(1000, 700);
+        W.show();
+        WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); }, 10000);
+        RunLoopFor(100);
+        const std::int64_t Before = ResidentBytes();
+        QElapsedTimer Timer;
+        Timer.start();
+        if (FromFile) {
+            bool Finished = false;
+            QObject::connect(&W.LogCommands(), &TLogCommands::LoadFinished, [&] { Finished = true; });
+            W.LogCommands().StartLoading(File);
+            WaitUntil([&] { return Finished; }, 120000);
+        } else {
+            for (int Done = 0; Done < Count; Done += static_cast<int>(Lines.size()))
+                W.ReceiveLines(TfrmMain::LogcatTag, Lines);
+        }
+        WaitUntil([&] { return W.Controls().GridLog->RowCount() >= Count; }, 120000);
+        State.SetIterationTime(static_cast<double>(Timer.nsecsElapsed()) / 1e9);
+        RunLoopFor(200);
+        Growth = static_cast<double>(ResidentBytes() - Before);
+        if (W.Controls().GridLog->RowCount() != Count)
+            State.SkipWithError("not every line arrived");
+    }
+    State.counters["rss_growth_MB"] = Growth / (1 << 20);
+}
+BENCHMARK(BM_Memory_1MLines)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // One window holding ten million records, shared by the operations below.
 struct THeldWindow {
     TEnv Env{10, 1};
@@ -218,10 +281,19 @@ struct THeldWindow {
     }
 };
 
+// Released by main before QApplication goes: a window must not outlive it.
+std::unique_ptr<THeldWindow>& HeldSlot()
+{
+    static std::unique_ptr<THeldWindow> Slot;
+    return Slot;
+}
+
 THeldWindow& Held()
 {
-    static THeldWindow Instance;
-    return Instance;
+    std::unique_ptr<THeldWindow>& Slot = HeldSlot();
+    if (!Slot)
+        Slot = std::make_unique<THeldWindow>();
+    return *Slot;
 }
 
 template <class Op>
@@ -384,5 +456,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    HeldSlot().reset();
     return 0;
 }

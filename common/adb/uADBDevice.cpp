@@ -122,7 +122,9 @@ QStringList TADBDeviceLoader::ParseDevices(const QString &AText)
     QStringList serials;
     for (const QString &line : SplitLines(AText)) {
         TDevice device;
-        if (!MatchDeviceLine(line, device) || device.SerialNo.isEmpty())
+        // A NUL ends an argument on every command line, so such a serial would reach
+        // another device (the one named by its first part): it cannot be used at all.
+        if (!MatchDeviceLine(line, device) || device.SerialNo.isEmpty() || device.SerialNo.contains(QChar(0)))
             continue;
         if (device.IsAuthorized())
             serials.append(device.SerialNo);

@@ -39,7 +39,8 @@ public:
     // is left out. Empty when adb cannot be run.
     static TADBDeviceArray Start(const QString &ADBPath);
 
-    // Serials of the ready devices in the text of "adb devices".
+    // Serials of the ready devices in the text of "adb devices"; one that cannot reach adb
+    // whole (a NUL in it) is left out.
     static QStringList ParseDevices(const QString &AText);
 
     // The record built from "getprop" output: DeviceId from ro.boot.serialno,

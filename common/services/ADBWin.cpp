@@ -40,12 +40,21 @@ QStringList FindInstalledADBPaths(const QProcessEnvironment &AEnvironment, const
 {
     const QString adbName = ADBExecutableName();
     QStringList found;
+    // One program reached by two names (/usr/bin/adb links to the SDK's) is listed once,
+    // by the first name: the file each name resolves to is compared too.
+    QStringList resolved;
+    for (const QString &known : AKnown)
+        resolved.append(QFileInfo(known).canonicalFilePath());
     auto add = [&](const QString &APath) {
         if (APath.isEmpty() || !IsExistingFile(APath))
             return;
         const QString path = QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
-        if (!AKnown.contains(path, ADBPathCase()) && !found.contains(path, ADBPathCase()))
-            found.append(path);
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (AKnown.contains(path, ADBPathCase()) || found.contains(path, ADBPathCase()) ||
+            (!real.isEmpty() && resolved.contains(real, ADBPathCase())))
+            return;
+        found.append(path);
+        resolved.append(real);
     };
     for (const QString &dir : AEnvironment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         const QString candidate = QDir(dir).filePath(adbName);

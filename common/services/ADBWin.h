@@ -29,7 +29,8 @@ bool EnableProcessPrivilege(const QString &AName, bool AEnable);
 
 // Where an adb may be found besides the running ones: the adb on PATH, then
 // $ANDROID_HOME/platform-tools and $ANDROID_SDK_ROOT/platform-tools. Existing files only,
-// each once, none that is already in AKnown.
+// each program once (also when two names lead to the same file), none that is already in
+// AKnown.
 QStringList FindInstalledADBPaths(const QProcessEnvironment &AEnvironment, const QStringList &AKnown = {});
 
 // The candidates the adb location dialog offers: the running ones, then the installed ones.

@@ -1,11 +1,12 @@
 #include "uIniFile.h"
 
+#include "uCheckedFile.h"
 #include "uIniManager.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -59,10 +60,39 @@ QString CleanKeyName(const QString &AName)
     return name;
 }
 
+bool IsSpacedKey(QByteArrayView AKeyPart)
+{
+    return !AKeyPart.isEmpty() && (AKeyPart.back() == ' ' || AKeyPart.back() == '\t');
+}
+
+// The text after the first "=" as it stands, so padded values survive. Only a line
+// aligned by hand, "key = value", has blanks that are layout, not value: the writer never
+// puts a blank before the "=".
 QString ValueOfLine(const QByteArray &AText)
 {
     const qsizetype eq = AText.indexOf('=');
-    return QString::fromUtf8(TrimBlanks(QByteArrayView(AText).sliced(eq + 1)));
+    QByteArrayView value = QByteArrayView(AText).sliced(eq + 1);
+    if (IsSpacedKey(QByteArrayView(AText).first(eq)))
+        return QString::fromUtf8(TrimBlanks(value));
+    if (value.endsWith('\r'))
+        value.chop(1);  // a file cut before its last LF
+    return QString::fromUtf8(value);
+}
+
+// The name of a section header line (already trimmed): "[name]", optionally followed by
+// blanks and a ";" or "#" comment. The first "]" that such a tail follows closes the name.
+std::optional<QByteArrayView> SectionNameOf(QByteArrayView ATrimmed)
+{
+    if (!ATrimmed.startsWith('['))
+        return std::nullopt;
+    for (qsizetype close = ATrimmed.indexOf(']', 1); close >= 0; close = ATrimmed.indexOf(']', close + 1)) {
+        qsizetype rest = close + 1;
+        while (rest < ATrimmed.size() && IsBlank(ATrimmed[rest]))
+            ++rest;
+        if (rest == ATrimmed.size() || ATrimmed[rest] == ';' || ATrimmed[rest] == '#')
+            return ATrimmed.sliced(1, close - 1);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> ParseDigits(QStringView ADigits, int ABase, int AMaxHexDigits)
@@ -123,8 +153,8 @@ TIniFile TIniFile::FromBytes(const QByteArray &AData)
         line.Text = data.sliced(pos, textEnd - pos).toByteArray();
         line.Eol = data.sliced(textEnd, next - textEnd).toByteArray();
         const QByteArray trimmed = TrimBlanks(line.Text);
-        if (trimmed.startsWith('[') && trimmed.endsWith(']') && trimmed.size() >= 2) {
-            const QByteArray name = TrimBlanks(QByteArrayView(trimmed).sliced(1, trimmed.size() - 2));
+        if (const std::optional<QByteArrayView> header = SectionNameOf(trimmed)) {
+            const QByteArray name = TrimBlanks(*header);
             if (name.size() <= MaxNameBytes) {
                 line.Kind = TLineKind::Section;
                 line.Folded = Fold(QString::fromUtf8(name));
@@ -161,6 +191,25 @@ TIniFile TIniFile::FromFile(const QString &AFileName)
     return FromBytes(file.readAll());
 }
 
+TIniFile TIniFile::FromFileForUpdate(const QString &AFileName)
+{
+    const QFileInfo info(AFileName);
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        throw EIniFileError(AFileName, QStringLiteral("It is not a regular file; it is left as it is"));
+    if (info.size() > MaxSettingsFileSize)
+        throw EIniFileError(AFileName, QStringLiteral("It is too big to be read (%1 bytes); it is left as it is")
+                                           .arg(info.size()));
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EIniFileError(AFileName, QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EIniFileError(AFileName, QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
+    return FromBytes(bytes);
+}
+
 QByteArray TIniFile::ToBytes() const
 {
     qsizetype size = FHasBom ? 3 : 0;
@@ -184,16 +233,9 @@ void TIniFile::WriteToFile(const QString &AFileName) const
 
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes)
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EIniFileError(AFileName, file.errorString());
-    if (file.write(ABytes) != ABytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EIniFileError(AFileName, reason);
-    }
-    if (!file.commit())
-        throw EIniFileError(AFileName, file.errorString());
+    TCheckedFileWriter file(AFileName);
+    if (!file.Open() || !file.Write(ABytes.constData(), ABytes.size()) || !file.Commit())
+        throw EIniFileError(AFileName, file.ErrorString());
 }
 
 qsizetype TIniFile::FindSection(const QString &ASectionFolded) const
@@ -258,7 +300,7 @@ QStringList TIniFile::Sections() const
             continue;
         folded.append(line.Folded);
         const QByteArray trimmed = TrimBlanks(line.Text);
-        result.append(QString::fromUtf8(TrimBlanks(QByteArrayView(trimmed).sliced(1, trimmed.size() - 2))));
+        result.append(QString::fromUtf8(TrimBlanks(SectionNameOf(trimmed).value_or(QByteArrayView()))));
     }
     return result;
 }
@@ -313,33 +355,60 @@ void TIniFile::WriteString(const QString &ASection, const QString &AKey, const Q
 
     const qsizetype existing = FindKey(sectionFolded, keyFolded);
     if (existing >= 0) {
-        TLine &line = FLines[size_t(existing)];
-        if (ValueOfLine(line.Text) == value)
-            return;
-        // Keep the key as it was spelled; only the value changes.
-        line.Text = line.Text.first(line.Text.indexOf('=') + 1) + value.toUtf8();
+        SetLineValue(FLines[size_t(existing)], value);
         return;
     }
+    std::vector<TLine> added;
+    added.push_back(MakeKeyLine(key, keyFolded, sectionFolded, value));
+    AddKeyLines(section, sectionFolded, std::move(added));
+}
 
+void TIniFile::SetLineValue(TLine &ALine, const QString &AValue)
+{
+    if (ValueOfLine(ALine.Text) == AValue)
+        return;
+    // Keep the key as it was spelled; only the value changes. A hand-aligned line loses
+    // the blanks before its "=", or its new value would read back trimmed.
+    const QByteArrayView keyPart = QByteArrayView(ALine.Text).first(ALine.Text.indexOf('='));
+    ALine.Text = (IsSpacedKey(keyPart) ? TrimBlanks(keyPart) : keyPart.toByteArray()) + '=' + AValue.toUtf8();
+}
+
+TIniFile::TLine TIniFile::MakeKeyLine(const QString &AKey, const QString &AKeyFolded, const QString &ASectionFolded,
+                                      const QString &AValue)
+{
     TLine line;
-    line.Text = key.toUtf8() + '=' + value.toUtf8();
+    line.Text = AKey.toUtf8() + '=' + AValue.toUtf8();
     line.Kind = TLineKind::Key;
     line.InSection = true;
-    line.Folded = keyFolded;
-    line.SectionFolded = sectionFolded;
+    line.Folded = AKeyFolded;
+    line.SectionFolded = ASectionFolded;
+    return line;
+}
 
-    const qsizetype header = FindSection(sectionFolded);
+void TIniFile::AddKeyLines(const QString &ASection, const QString &ASectionFolded, std::vector<TLine> ALines)
+{
+    if (ALines.empty())
+        return;
+    const qsizetype header = FindSection(ASectionFolded);
     if (header >= 0) {
         // After the block's last line that is not blank, so separating blank lines stay.
         qsizetype last = header;
         for (qsizetype i = header + 1; i < qsizetype(FLines.size()); ++i) {
             const TLine &other = FLines[size_t(i)];
-            if (other.Kind == TLineKind::Section || !other.InSection || other.SectionFolded != sectionFolded)
+            if (other.Kind == TLineKind::Section || !other.InSection || other.SectionFolded != ASectionFolded)
                 break;
             if (!TrimBlanks(other.Text).isEmpty())
                 last = i;
         }
-        InsertLine(last + 1, std::move(line));
+        if (FLines[size_t(last)].Eol.isEmpty())
+            FLines[size_t(last)].Eol = FLineBreak;
+        for (TLine &line : ALines) {
+            if (line.Eol.isEmpty())
+                line.Eol = FLineBreak;
+        }
+        // One insertion for all lines: a history of thousands of keys costs linear time.
+        FLines.insert(FLines.begin() + last + 1, std::make_move_iterator(ALines.begin()),
+                      std::make_move_iterator(ALines.end()));
         return;
     }
 
@@ -350,13 +419,44 @@ void TIniFile::WriteString(const QString &ASection, const QString &AKey, const Q
         AppendLine(std::move(blank));
     }
     TLine headerLine;
-    headerLine.Text = '[' + section.toUtf8() + ']';
+    headerLine.Text = '[' + ASection.toUtf8() + ']';
     headerLine.Kind = TLineKind::Section;
     headerLine.InSection = true;
-    headerLine.Folded = sectionFolded;
-    headerLine.SectionFolded = sectionFolded;
+    headerLine.Folded = ASectionFolded;
+    headerLine.SectionFolded = ASectionFolded;
     AppendLine(std::move(headerLine));
-    AppendLine(std::move(line));
+    for (TLine &line : ALines)
+        AppendLine(std::move(line));
+}
+
+void TIniFile::WriteStrings(const QString &ASection, const std::vector<TKeyValue> &AValues)
+{
+    const QString section = CleanSectionName(ASection);
+    const QString sectionFolded = Fold(section);
+    // One pass to find the present keys (the first of duplicates), then one insertion.
+    QHash<QString, qsizetype> present;
+    for (qsizetype i = 0; i < qsizetype(FLines.size()); ++i) {
+        const TLine &line = FLines[size_t(i)];
+        if (line.Kind == TLineKind::Key && line.InSection && line.SectionFolded == sectionFolded)
+            if (!present.contains(line.Folded))
+                present.insert(line.Folded, i);
+    }
+    std::vector<TLine> added;
+    QHash<QString, size_t> addedIndex;
+    for (const auto &[name, text] : AValues) {
+        const QString key = CleanKeyName(name);
+        const QString keyFolded = Fold(key);
+        const QString value = CleanValue(text);
+        if (const auto found = present.constFind(keyFolded); found != present.cend()) {
+            SetLineValue(FLines[size_t(*found)], value);
+        } else if (const auto again = addedIndex.constFind(keyFolded); again != addedIndex.cend()) {
+            SetLineValue(added[*again], value);
+        } else {
+            addedIndex.insert(keyFolded, added.size());
+            added.push_back(MakeKeyLine(key, keyFolded, sectionFolded, value));
+        }
+    }
+    AddKeyLines(section, sectionFolded, std::move(added));
 }
 
 void TIniFile::WriteInteger(const QString &ASection, const QString &AKey, std::int32_t AValue)

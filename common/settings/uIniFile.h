@@ -13,7 +13,8 @@
 // lines it does not understand (comments, other tools' data, garbage) stay as they were,
 // and a line is rewritten only when its value really changes, so an untouched file saves
 // byte for byte. Section and key names compare case-insensitively; values are raw text
-// (no escapes: "C:\sdk\adb.exe" stays as written), trimmed of blanks around them.
+// (no escapes: "C:\sdk\adb.exe" stays as written) read as they stand, blanks included,
+// except on a line aligned by hand ("key = value"), whose value is trimmed.
 // UTF-8; LF or CR LF; a byte-order mark is tolerated and kept.
 class TIniFile {
 public:
@@ -23,6 +24,11 @@ public:
     static TIniFile FromBytes(const QByteArray &AData);
     // A missing, unreadable, non-regular or absurdly large file gives an empty document.
     static TIniFile FromFile(const QString &AFileName);
+    // For a document that will be written back over AFileName: a missing file gives an
+    // empty document, but one that exists and cannot be read whole (too big, not a regular
+    // file, unreadable) throws EIniFileError, so that it is never replaced by a document
+    // that lost what it held.
+    static TIniFile FromFileForUpdate(const QString &AFileName);
     QByteArray ToBytes() const;
     // Writes the whole document to a temporary file beside AFileName and renames it over
     // the old one; on failure the old file is untouched. Throws EIniFileError.
@@ -45,6 +51,8 @@ public:
     // the file. CR and LF in names and values become blanks, "]" in section names and "="
     // in key names become "_", so no value can make lines of its own.
     void WriteString(const QString &ASection, const QString &AKey, const QString &AValue);
+    // WriteString for many keys of one section in linear time (a history of thousands).
+    void WriteStrings(const QString &ASection, const std::vector<TKeyValue> &AValues);
     // The typed writers leave a present value alone when it already reads as AValue.
     void WriteInteger(const QString &ASection, const QString &AKey, std::int32_t AValue);
     void WriteBool(const QString &ASection, const QString &AKey, bool AValue);
@@ -66,6 +74,11 @@ private:
     qsizetype FindKey(const QString &ASectionFolded, const QString &AKeyFolded) const;
     qsizetype FindSection(const QString &ASectionFolded) const;
     void InsertLine(qsizetype AIndex, TLine ALine);
+    static void SetLineValue(TLine &ALine, const QString &AValue);
+    static TLine MakeKeyLine(const QString &AKey, const QString &AKeyFolded, const QString &ASectionFolded,
+                             const QString &AValue);
+    // Adds new key lines after the last line of the section's first block, or a new section.
+    void AddKeyLines(const QString &ASection, const QString &ASectionFolded, std::vector<TLine> ALines);
     void AppendLine(TLine ALine);
 
     std::vector<TLine> FLines;
@@ -75,11 +88,13 @@ private:
     static QByteArray DefaultLineBreak();
 };
 
-// Beyond this size a file is no settings file of ours; it reads as absent.
+// Beyond this size a file is no settings file of ours; it reads as absent and is not
+// overwritten.
 inline constexpr qint64 MaxSettingsFileSize = qint64(128) << 20;
 
 // Writes ABytes to a temporary file beside AFileName and renames it over the old file, so a
-// failure half way leaves the old file whole. Throws EIniFileError naming AFileName.
+// failure half way leaves the old file whole (TCheckedFileWriter). Throws EIniFileError
+// naming AFileName.
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes);
 
 // The value rules of the suite's INI files.

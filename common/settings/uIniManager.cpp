@@ -316,7 +316,7 @@ void TIniManager::Save()
 {
     const QString fileName = IniFileName();
     // Read afresh, so that what other tools wrote meanwhile in their own sections is kept.
-    TIniFile ini = TIniFile::FromFile(fileName);
+    TIniFile ini = TIniFile::FromFileForUpdate(fileName);
     Exchange(ini, true);
     ini.WriteToFile(fileName);
 }
@@ -332,8 +332,11 @@ void TIniManager::LoadHistory(const TIniFile &iIniFile, const QString &iSecName,
 
 void TIniManager::SaveHistory(TIniFile &iIniFile, const QString &iSecName, const QStringList &iStrings)
 {
+    std::vector<TIniFile::TKeyValue> values;
+    values.reserve(size_t(iStrings.size()));
     for (qsizetype i = 0; i < iStrings.size(); ++i)
-        iIniFile.WriteString(iSecName, QString::number(i), iStrings.at(i));
+        values.emplace_back(QString::number(i), iStrings.at(i));
+    iIniFile.WriteStrings(iSecName, values);
 }
 
 void TIniManager::SetAppNames(QStringList &iFilters) const
@@ -390,7 +393,7 @@ void TIniManager::SaveTessalyControlSize(const std::vector<int> &AColumnWidths, 
                                          const QStringList &AListBoxItems) const
 {
     const QString fileName = IniFileName();
-    TIniFile ini = TIniFile::FromFile(fileName);
+    TIniFile ini = TIniFile::FromFileForUpdate(fileName);
     for (size_t i = 0; i < AColumnWidths.size(); ++i)
         ini.WriteInteger(SecTessaly, KeyTitleWidthPrefix + QString::number(i), AColumnWidths[i]);
     SaveHistory(ini, SecTessalyHistoryPrefix + ADeviceId, AListBoxItems);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
@@ -22,6 +23,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,16 +46,26 @@ protected:
         Dpy = XOpenDisplay(DisplayName.constData());
         ASSERT_NE(Dpy, nullptr);
     }
-    void TearDown() override
+    void TearDown() override { StopServer(); }
+
+    void StopServer()
     {
         if (Dpy != nullptr)
             XCloseDisplay(Dpy);
+        Dpy = nullptr;
         Env.reset();
         if (Server.state() != QProcess::NotRunning) {
-            Server.kill();
-            Server.waitForFinished(5000);
+            // SIGTERM lets the server remove its socket and lock file; SIGKILL only if it hangs.
+            Server.terminate();
+            if (!Server.waitForFinished(5000)) {
+                Server.kill();
+                Server.waitForFinished(5000);
+            }
         }
     }
+
+    // The server's socket; a server stopped without its clean-up leaves it behind.
+    QString SocketPath() const { return u"/tmp/.X11-unix/X"_qs + QString::fromLatin1(Number.trimmed()); }
 
     // A mapped top-level window listed as a client, as a window manager would list it.
     Window MakeClient(const char *Class, const char *Title, int X, int Y, unsigned W, unsigned H)
@@ -85,6 +97,27 @@ protected:
 };
 
 }  // namespace
+
+// A later run, maybe as another user, must find the display number free. (Tests running
+// at the same time may take the number at once, so what is checked is that neither the
+// socket nor the lock file left is this server's.)
+TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
+{
+    const QByteArray Socket = QFile::encodeName(SocketPath());
+    struct stat Before {};
+    ASSERT_EQ(::stat(Socket.constData(), &Before), 0) << Socket.constData();
+    const qint64 ServerPid = Server.processId();
+    const QString Lock = u"/tmp/.X"_qs + QString::fromLatin1(Number.trimmed()) + u"-lock"_qs;
+    StopServer();
+    struct stat After {};
+    if (::stat(Socket.constData(), &After) == 0) {
+        EXPECT_NE(After.st_ino, Before.st_ino) << "the stopped server's socket is still there";
+    }
+    QFile LockFile(Lock);
+    if (LockFile.open(QIODevice::ReadOnly)) {
+        EXPECT_NE(LockFile.readAll().trimmed().toLongLong(), ServerPid) << "the stopped server's lock is still there";
+    }
+}
 
 TEST_F(EnumWindowX11, ListsClientsWithNamesPlaceAndOwner)
 {

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -28,6 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -513,9 +519,106 @@ TEST_F(LogCommandsTest, SaveFailureIsReported)
     FCommands->Save();
     ASSERT_EQ(FErrors.size(), 1);
     EXPECT_FALSE(FErrors.at(0).isEmpty());
+    EXPECT_TRUE(FErrors.at(0).contains(QDir::toNativeSeparators(FSaveName))) << FErrors.at(0).toStdString();
     FSaveName.clear();
     FCommands->Save();
     EXPECT_EQ(FErrors.size(), 1);
+}
+
+// The save dialog as a user drives it: a name typed without a suffix gets the suffix of
+// the chosen type, so the file is written in that form; a typed suffix stays.
+TEST_F(LogCommandsTest, SaveDialogsChosenTypeSetsTheSuffixOfANameWithout)
+{
+    Fill(1);
+    const struct
+    {
+        const char* Typed;
+        int DownPresses;  // from "Original Format (*.log)"
+        const char* Saved;
+        const char* Start;
+    } cases[] = {
+        {"savetest", 0, "savetest.log", "01-15 10:20:00.123  1234  5600 I Tag0: first line"},
+        {"savetest", 1, "savetest.tsv", "01-15 10:20:00.123\t1234\t5600\tI\tTag0\tfirst line"},
+        {"savetest", 2, "savetest.csv", "\"01-15 10:20:00.123\",1234,5600,I,Tag0,\"first line\""},
+        {"savetest", 3, "savetest.txt", "01-15 10:20:00.123 1234 5600 I Tag0 first line"},
+        {"savetest", 4, "savetest.log", "01-15 10:20:00.123  1234  5600 I Tag0: first line"},
+        {"named.csv", 1, "named.csv", "\"01-15"},
+    };
+    for (const auto& c : cases) {
+        TLogCommands commands(&FWindow, FList, std::make_unique<TGridCommandView<TLogGrid>>(*FGrid));
+        commands.Prompts().Error = [this](const QString& AMessage) { FErrors << AMessage; };
+        const QString typed = FDir.filePath(QString::fromLatin1(c.Typed));
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            types->setFocus();
+            for (int i = 0; i < c.DownPresses; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen = commands.Prompts().AskSaveFileName();
+        EXPECT_EQ(chosen, FDir.filePath(QString::fromLatin1(c.Saved))) << c.Saved;
+        ASSERT_TRUE(commands.SaveLogFile(chosen));
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(c.Start)) << c.Saved;
+        QFile::remove(chosen);
+    }
+    EXPECT_TRUE(FErrors.isEmpty());
+}
+
+#if defined(Q_OS_UNIX)
+// A FIFO (or any file that is no regular file) would block the read for ever.
+TEST_F(LogCommandsTest, NonRegularFilesAreRefusedWithAClearError)
+{
+    Fill(3);
+    const QString fifo = FDir.filePath(QStringLiteral("pipe.log"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+        FErrors.clear();
+        ASSERT_TRUE(FCommands->StartLoading(name));
+        ASSERT_TRUE(WaitForLoad()) << name.toStdString();
+        ASSERT_EQ(FErrors.size(), 1);
+        EXPECT_TRUE(FErrors.at(0).contains(name)) << FErrors.at(0).toStdString();
+        EXPECT_TRUE(FErrors.at(0).contains(QStringLiteral("not a regular file"))) << FErrors.at(0).toStdString();
+        EXPECT_EQ(FList.LogCount(), 3);
+    }
+}
+#endif
+
+// Escape on the load overlay drops the load: nothing is appended or reported.
+TEST_F(LogCommandsTest, EscapeOnTheOverlayCancelsALoad)
+{
+    Fill(3);
+    QByteArray bytes;
+    for (int i = 0; i < 400000; ++i)
+        bytes += LineOf(i % 20).toUtf8() + "\r\n";
+    const QString path = WriteFile(QStringLiteral("big.log"), bytes);
+    FWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FWindow));
+    QSignalSpy finished(FCommands.get(), &TLogCommands::LoadFinished);
+    bool doneOk = true;
+    ASSERT_TRUE(FCommands->StartLoading(path, [&](bool AOk, const QString&) { doneOk = AOk; }));
+    ASSERT_NE(FWindow.findChild<QWidget*>(QStringLiteral("NotifierCancel")), nullptr);
+    QTest::keyClick(&FWindow, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_FALSE(FCommands->IsLoading());
+    EXPECT_FALSE(doneOk);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    QTest::qWait(1500);  // the read's hand-overs, if any, are dropped
+    EXPECT_EQ(FList.LogCount(), 3);
+    EXPECT_TRUE(FErrors.isEmpty());
+    EXPECT_EQ(FWindow.findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    // A new load can start.
+    ASSERT_TRUE(FCommands->StartLoading(path));
+    ASSERT_TRUE(WaitForLoad());
+    EXPECT_EQ(FList.LogCount(), 400003);
 }
 
 TEST_F(LogCommandsTest, UnreadableFileIsReportedAndKeepsTheRecords)

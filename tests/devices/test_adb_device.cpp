@@ -40,6 +40,9 @@ TEST(ParseDevices, KeepsReadySerialsInOrder)
         {"state with trailing text is not ready", QStringLiteral("A\tdevice \nB\tdevice\tx\n"), {}},
         {"serial with blank kept whole", QStringLiteral("my phone\tdevice\n"), {QStringLiteral("my phone")}},
         {"odd bytes in the serial", QStringLiteral("\uFFFD\u00e9\tdevice\n"), {QStringLiteral("\uFFFD\u00e9")}},
+        // Cut at the NUL on every command line, it would reach the device named "ab".
+        {"serial with a NUL left out", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd\tdevice\nab\tdevice\n"),
+         {QStringLiteral("ab")}},
         {"empty text", QString(), {}},
         {"no device", QStringLiteral("List of devices attached\n\n"), {}},
         {"many ready devices, in order", QStringLiteral("3\tdevice\n1\tdevice\n2\tdevice\n"),

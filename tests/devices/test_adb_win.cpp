@@ -119,4 +119,27 @@ TEST(FindInstalledADBPaths, PathThenSdkFoldersEachOnce)
     EXPECT_TRUE(FindInstalledADBPaths(QProcessEnvironment()).isEmpty());
 }
 
+#ifndef Q_OS_WIN
+// /usr/bin/adb is a link to the SDK's adb: one program, listed once, under the first name
+// it was found by.
+TEST(FindInstalledADBPaths, OneBinaryReachedByTwoPathsIsListedOnce)
+{
+    FakeAdb real;
+    QTemporaryDir sdk;
+    ASSERT_TRUE(QDir(sdk.path()).mkpath(QStringLiteral("platform-tools")));
+    const QString sdkAdb = sdk.filePath(QStringLiteral("platform-tools/adb"));
+    ASSERT_TRUE(QFile::copy(real.Path(), sdkAdb));
+    QTemporaryDir bin;
+    const QString link = bin.filePath(QStringLiteral("adb"));
+    ASSERT_TRUE(QFile::link(sdkAdb, link));
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), bin.path());
+    env.insert(QStringLiteral("ANDROID_HOME"), sdk.path());
+    EXPECT_EQ(FindInstalledADBPaths(env), QStringList{link});
+    // A running adb is known by its real path; its link on PATH is the same program.
+    EXPECT_TRUE(FindInstalledADBPaths(env, {sdkAdb}).isEmpty());
+}
+#endif
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@
 #include <optional>
 
 namespace {
+
+// The ".exe" rule of the platform applies to the texts too.
+#ifdef Q_OS_WIN
+const QString AdbName = QStringLiteral("adb.exe");
+#else
+const QString AdbName = QStringLiteral("adb");
+#endif
 
 // Runs AAction on the next modal window, from inside its exec().
 void OnNextModal(std::function<void(QWidget *)> AAction)
@@ -41,7 +49,7 @@ TEST(QueryADBDialog, LooksAsDesigned)
 {
     TQueryADBDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preference"));
-    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please input path of \"adb.exe\""));
+    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please input path of \"%1\"").arg(AdbName));
     EXPECT_EQ(dialog.ButtonOk->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.ButtonCancel->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dialog.Button1->text(), QStringLiteral("Get Android SDK"));
@@ -78,6 +86,55 @@ TEST(QueryADBDialog, ShowOpensTheCandidatesAndAClickTakesOne)
     dialog.show();
     EXPECT_EQ(searches, 2);
     EXPECT_EQ(dialog.ListBoxPath->count(), 2);
+}
+
+// Enter on the highlighted candidate does what a click does.
+TEST(QueryADBDialog, EnterOnAHighlightedCandidateFillsTheEdit)
+{
+    TQueryADBDialog dialog;
+    dialog.CandidateSource = [] {
+        return QStringList{QStringLiteral("/sdk-a/platform-tools/adb"), QStringLiteral("/sdk-b/platform-tools/adb")};
+    };
+    dialog.SetPath(QStringLiteral("/old/adb"));
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Popup1->isVisible() && dialog.ListBoxPath->hasFocus(); }, 5000));
+    // Through the popup's window, as the keyboard reaches it.
+    QWindow *popup = dialog.Popup1->windowHandle();
+    ASSERT_NE(popup, nullptr);
+    // The list's focus highlights its first row without selecting it.
+    ASSERT_EQ(dialog.ListBoxPath->currentRow(), 0);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(dialog.Popup1->isVisible());
+    EXPECT_EQ(dialog.Path(), QStringLiteral("/sdk-a/platform-tools/adb"));
+
+    dialog.DropDownEditButton1->trigger();
+    ASSERT_TRUE(dialog.Popup1->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    ASSERT_EQ(dialog.ListBoxPath->currentRow(), 1);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(dialog.Popup1->isVisible());
+    EXPECT_EQ(dialog.Path(), QStringLiteral("/sdk-b/platform-tools/adb"));
+    EXPECT_TRUE(dialog.isVisible()) << "Enter in the list does not close the dialog";
+}
+
+// With no stored path the first candidate is filled in, so a new user only presses OK.
+TEST(QueryADBDialog, AnEmptyPathGetsTheFirstCandidate)
+{
+    const QStringList candidates{QStringLiteral("/running/adb"), QStringLiteral("/on-path/adb")};
+    for (const QString &stored : {QString(), QStringLiteral("/kept/adb")}) {
+        TQueryADBDialog dialog;
+        dialog.CandidateSource = [&] { return candidates; };
+        dialog.SetPath(stored);
+        dialog.show();
+        ASSERT_TRUE(WaitFor([&] { return dialog.Popup1->isVisible(); }, 5000));
+        EXPECT_EQ(dialog.Path(), stored.isEmpty() ? candidates.first() : stored);
+    }
+    TQueryADBDialog none;
+    none.CandidateSource = [] { return QStringList(); };
+    none.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(none.Path(), QString());
 }
 
 TEST(QueryADBDialog, NoCandidatesKeepTheDropDownClosedUntilAsked)
@@ -248,8 +305,9 @@ TEST(CheckADBPath, AsksOnlyWhenTheFileIsMissing)
             box->button(QMessageBox::Ok)->click();
         });
         EXPECT_TRUE(CheckADBPath(path, [&] { queriedAfterBox = !shownText.isEmpty(); }));
-        EXPECT_EQ(shownText, QStringLiteral("Please input path of \"adb.exe\".\r\n\"adb.exe\" is in the "
-                                            "\"platform-tools\" forlder of \"android SDK\""));
+        EXPECT_EQ(shownText, QStringLiteral("Please input path of \"%1\".\r\n\"%1\" is in the "
+                                            "\"platform-tools\" forlder of \"android SDK\"")
+                                 .arg(AdbName));
         EXPECT_TRUE(queriedAfterBox) << "the query follows the box";
     }
 }

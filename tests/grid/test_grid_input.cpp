@@ -1,11 +1,14 @@
 #include "GridFixture.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include "uLogRowText.h"
 
 #include <sstream>
 
@@ -14,7 +17,10 @@ namespace {
 // A click or key and the state it leaves: selected rows, anchor, current row.
 struct TStep
 {
-    const char* Action; // "click R", "shift R", "ctrl R", "alt R", "right R", "key NAME", "shiftkey NAME", "ctrlkey NAME"
+    // "click R", "shift R", "ctrl R", "alt R", "right R", "key NAME", "shiftkey NAME", "ctrlkey NAME";
+    // "second R" / "ctrlsecond R": the second click of a quick double click, which Qt
+    // delivers as a double-click event alone (on another row when the grid scrolled between).
+    const char* Action;
     const char* Rows;
     int Anchor;
     int Current;
@@ -45,12 +51,23 @@ Qt::Key KeyOf(const std::string& AName)
         return Qt::Key_Home;
     if (AName == "end")
         return Qt::Key_End;
+    if (AName == "a")
+        return Qt::Key_A;
     return Qt::Key_X;
 }
 
 class GridInput : public GridFixture, public ::testing::WithParamInterface<TScript>
 {
 protected:
+    void SecondClick(int ARow, Qt::KeyboardModifiers AMods)
+    {
+        const QPoint pos = CellCenter(static_cast<int>(TLogGridColumn::AppName), ARow);
+        QMouseEvent press(QEvent::MouseButtonDblClick, pos, FGrid->viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          Qt::LeftButton, AMods);
+        QApplication::sendEvent(FGrid->viewport(), &press);
+        QTest::mouseRelease(FGrid->viewport(), Qt::LeftButton, AMods, pos);
+    }
+
     void Do(const std::string& AAction)
     {
         std::istringstream in(AAction);
@@ -69,6 +86,10 @@ protected:
             Click(std::stoi(arg), Qt::ControlModifier | Qt::ShiftModifier);
         else if (op == "ctrlalt")
             Click(std::stoi(arg), Qt::ControlModifier | Qt::AltModifier);
+        else if (op == "second")
+            SecondClick(std::stoi(arg), {});
+        else if (op == "ctrlsecond")
+            SecondClick(std::stoi(arg), Qt::ControlModifier);
         else if (op == "right")
             Click(std::stoi(arg), {}, Qt::RightButton);
         else if (op == "key")
@@ -120,7 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {"shiftkey end", "0-11", 0, 11},
                  {"key down", "0-11", 0, 11}}},
         TScript{"LetterKeyChangesNothing", {{"click 5", "5", 5, 5}, {"key x", "5", 5, 5}}},
+        TScript{"SecondClickOfADoubleClickIsAClick",
+                {{"click 3", "3", 3, 3},
+                 {"second 6", "6", 6, 6},
+                 {"ctrl 8", "6,8", 8, 8},
+                 {"ctrlsecond 8", "6", 8, 8},
+                 {"ctrlsecond 2", "2,6", 2, 2}}},
+        TScript{"CtrlASelectsAllAndKeepsAnchorAndCurrent",
+                {{"click 4", "4", 4, 4}, {"ctrlkey a", "0-11", 4, 4}, {"key down", "5", 5, 5}}},
         TScript{"ArrivalMadeTheLastRowCurrent", {{"key down", "", -1, 11}, {"key up", "10", 10, 10}}}));
+
+// Ctrl+C, left free by the program, copies the selected rows as Copy does (space form).
+TEST_F(GridFixture, CtrlCCopiesTheSelectedRows)
+{
+    AddRows(6);
+    FGrid->setFocus();
+    Click(1);
+    Click(3, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(FGrid.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), JoinRowsText(*FList, {1, 3}, TFormatType::ftSpace));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Tag3")));
+}
 
 TEST_F(GridFixture, ClickBelowTheLastRowSelectsNothing)
 {

@@ -13,6 +13,9 @@
 #include <vector>
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#if defined(Q_OS_LINUX)
+#include <sys/mount.h>
+#endif
 #endif
 
 namespace {
@@ -387,6 +390,84 @@ TEST(DisplayLogLineList, SaveFormatsByExtension)
     EXPECT_TRUE(QFileInfo::exists(empty));
     EXPECT_EQ(QFileInfo(empty).size(), 0);
 }
+
+#if defined(Q_OS_UNIX)
+// The disk fills within the last write (the only one, here): the write takes part of the
+// bytes without an error of its own. The old file must stay and the save must fail.
+TEST(DisplayLogLineList, SaveCutShortInItsLastWriteKeepsTheOldFileAndFails)
+{
+    const struct
+    {
+        const char* Name;
+        int Rows;
+        rlim_t Limit;
+    } cases[] = {
+        {"2 MB, one write buffer, limit 1 MiB", 2000, rlim_t(1) << 20},
+        {"small enough for the file's own buffer", 2, 600},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        TFixture t;
+        const std::string row(998, 'r');
+        for (int i = 0; i < c.Rows; ++i)
+            t.List.AddUtf8(row);
+        t.List.UpdateDisplayLog();
+        const QString target = dir.filePath(QStringLiteral("old.log"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old\r\n");
+        }
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = c.Limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString error;
+        const bool ok = t.List.SaveToFile(target, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(ok) << c.Name;
+        EXPECT_FALSE(error.isEmpty()) << c.Name;
+        EXPECT_EQ(ReadAll(target), QByteArray("old\r\n")) << c.Name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.log")}) << c.Name;
+    }
+}
+#endif
+
+#if defined(Q_OS_LINUX)
+// The full disk itself: a 1 MiB tmpfs holding old.log, a 2 MB save over it. Needs the
+// right to mount (root); skipped elsewhere, where the injected short writes above stand in.
+TEST(DisplayLogLineList, SaveOntoAFullDiskKeepsTheOldFileAndFails)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct TUnmount
+    {
+        QByteArray Path;
+        ~TUnmount() { umount2(Path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString target = dir.filePath(QStringLiteral("old.log"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    TFixture t;
+    const std::string row(998, 'r');
+    for (int i = 0; i < 2000; ++i)
+        t.List.AddUtf8(row);
+    t.List.UpdateDisplayLog();
+    QString error;
+    EXPECT_FALSE(t.List.SaveToFile(target, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(target), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.log")});
+}
+#endif
 
 TEST(DisplayLogLineList, NonAsciiSavedAsUtf8WithoutBom)
 {

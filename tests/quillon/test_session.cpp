@@ -1,6 +1,7 @@
 // The logcat session of the main window against the adb stand-in.
 #include "quillon_fixture.h"
 
+#include "ADBWin.h"
 #include "uLogCommands.h"
 #include "uQueryADBDialog.h"
 
@@ -327,7 +328,9 @@ TEST_F(QuillonSession, FirstShowAsksForAMissingAdbPath)
     Window->show();
     ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 3; }));
     EXPECT_EQ(Answerer.Seen.at(0), QStringLiteral("box:") + ADBPathQueryMessage);
-    EXPECT_EQ(Answerer.Seen.at(1), QStringLiteral("dialog:"));
+    // The empty path is filled with the first candidate (none on a machine without adb);
+    // Cancel keeps the stored empty path.
+    EXPECT_EQ(Answerer.Seen.at(1), QStringLiteral("dialog:") + GetADBPathCandidates().value(0));
     EXPECT_EQ(Answerer.Seen.at(2), QStringLiteral("box:\"\" was not found."));
     // Shown again later: no second prompt.
     Window->hide();

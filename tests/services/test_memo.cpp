@@ -1,6 +1,8 @@
 #include "uMemo.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,19 @@ TEST(Memo, PixelSizedFontGivesTwelve)
     EXPECT_EQ(memo.DefaultFontSize(), 12.0f);
     memo.ChangeFontSize(1);
     EXPECT_EQ(memo.font().pointSizeF(), 13.0);
+}
+
+// The memo's "ＭＳ ゴシック" falls back to fixed-pitch fonts, so columns of text line up.
+TEST(Memo, GothicFontFallsBackToFixedPitchFonts)
+{
+    const QFont font = MemoGothicFont();
+    ASSERT_FALSE(font.families().isEmpty());
+    EXPECT_EQ(font.families().constFirst(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_GE(font.families().size(), 2);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")), metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")))
+        << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("1234 .:")), metrics.horizontalAdvance(QStringLiteral("WWWWWWW")));
 }
 
 }  // namespace

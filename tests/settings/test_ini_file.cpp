@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +217,99 @@ TEST_F(IniFileOnDisk, RefusedWriteRaisesAnErrorNamingTheFile)
         EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
         EXPECT_FALSE(error.Reason().isEmpty());
     }
+}
+
+// Runs AWork in a child process as a user who is not root (root writes into any folder,
+// so a folder that refuses new files needs another user); its result is the exit status.
+constexpr int CannotDropPrivileges = 90;
+
+int RunUnprivileged(const std::function<int()> &AWork)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(CannotDropPrivileges);
+        _exit(AWork());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A folder the user cannot write holding a file the user can: no temporary file can be
+// made beside it, so the file is written in place.
+TEST_F(IniFileOnDisk, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
+{
+    const QString folder = Path(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/x.ini");
+    WriteBytes(path, "[old]\nk=v\n");
+    ASSERT_EQ(chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const int status = RunUnprivileged([&path] {
+        TIniFile ini = TIniFile::FromFile(path);
+        ini.WriteString(QStringLiteral("old"), QStringLiteral("k"), QStringLiteral("written in place"));
+        try {
+            ini.WriteToFile(path);
+        } catch (const EIniFileError &) {
+            return 1;
+        }
+        return 0;
+    });
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    if (status == CannotDropPrivileges)
+        GTEST_SKIP() << "root here cannot become another user";
+    EXPECT_EQ(status, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[old]\nk=written in place\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("x.ini")});
+}
+
+TEST(IniFile, ASectionHeaderMayBeFollowedByBlanksAndAComment)
+{
+    const QByteArray text = Bytes("[adb] ; where adb is\npath=/sdk/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n");
+    TIniFile ini = TIniFile::FromBytes(text);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()), QStringLiteral("/sdk/adb"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("b"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    // Text after the bracket that is no comment makes no header.
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("e")));
+    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("adb"), QStringLiteral("b"), QStringLiteral("c]d")}));
+    ini.WriteString(QStringLiteral("adb"), QStringLiteral("path"), QStringLiteral("/new/adb"));
+    EXPECT_EQ(ini.ToBytes(), Bytes("[adb] ; where adb is\npath=/new/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n"));
+}
+
+// What the writer writes reads back as it stands, blanks included; a hand-aligned
+// "key = value" line keeps reading as the value between the blanks.
+TEST(IniFile, ValuesReadAsTheyStandUnlessTheLineIsSpacedAroundTheEqualsSign)
+{
+    TIniFile ini = TIniFile::FromBytes(Bytes("[h]\n0=ICU     \n1=  lead\nhand = aligned value \n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("h"), QStringLiteral("0"), QString()), QStringLiteral("ICU     "));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("h"), QStringLiteral("1"), QString()), QStringLiteral("  lead"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("h"), QStringLiteral("hand"), QString()), QStringLiteral("aligned value"));
+    ini.WriteString(QStringLiteral("h"), QStringLiteral("hand"), QStringLiteral(" padded "));
+    ini.WriteString(QStringLiteral("h"), QStringLiteral("new"), QStringLiteral("x "));
+    const TIniFile again = TIniFile::FromBytes(ini.ToBytes());
+    EXPECT_EQ(again.ReadString(QStringLiteral("h"), QStringLiteral("hand"), QString()), QStringLiteral(" padded "));
+    EXPECT_EQ(again.ReadString(QStringLiteral("h"), QStringLiteral("new"), QString()), QStringLiteral("x "));
+}
+
+// The bulk writer of a section does what WriteString does key by key: values of present
+// keys change in place (the first of duplicates), new keys go after the last line of the
+// section's first block, in the order given.
+TEST(IniFile, WriteStringsUpdatesInPlaceAndAppendsNewKeysInOrder)
+{
+    TIniFile ini = TIniFile::FromBytes(Bytes("[h]\n5=e\n2=b\n2=dup\n\n[x]\nk=v\n[H]\n7=g\n"));
+    ini.WriteStrings(QStringLiteral("h"), {{QStringLiteral("0"), QStringLiteral("A")},
+                                           {QStringLiteral("2"), QStringLiteral("B")},
+                                           {QStringLiteral("7"), QStringLiteral("G")},
+                                           {QStringLiteral("1"), QStringLiteral("a\nb")}});
+    EXPECT_EQ(ini.ToBytes(), Bytes("[h]\n5=e\n2=B\n2=dup\n0=A\n1=a b\n\n[x]\nk=v\n[H]\n7=G\n"));
+    TIniFile fresh;
+    fresh.WriteStrings(QStringLiteral("s"), {{QStringLiteral("0"), QStringLiteral("v")}});
+    EXPECT_EQ(fresh.ToBytes(), QByteArray("[s]") + fresh.LineBreak() + "0=v" + fresh.LineBreak());
 }
 
 // Damaged input of every kind: loads without crashing, keeps the readable keys, and an

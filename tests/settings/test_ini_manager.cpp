@@ -188,6 +188,47 @@ TEST_F(IniManagerTest, RoundTripOfEveryKey)
     EXPECT_EQ(history, (QStringList{QStringLiteral("com.example.app"), QStringLiteral("日本語"), QStringLiteral("a b")}));
 }
 
+// Booleans have two values only, so every key gets a distinct pattern over five round trips
+// (key i holds bit b of i + 1 in trip b): two keys whose fields were swapped differ in one.
+TEST_F(IniManagerTest, RoundTripTellsEveryBooleanKeyFromEveryOther)
+{
+    struct TFlag {
+        const char *Name;
+        void (TIniManager::*Set)(bool);
+        bool (TIniManager::*Get)() const;
+    };
+    const TFlag flags[] = {
+        {"info", &TIniManager::SetInfo, &TIniManager::Info},
+        {"warn", &TIniManager::SetWarn, &TIniManager::Warn},
+        {"error", &TIniManager::SetError, &TIniManager::Error},
+        {"fatal", &TIniManager::SetFatal, &TIniManager::Fatal},
+        {"debug", &TIniManager::SetDebug, &TIniManager::Debug},
+        {"verbose", &TIniManager::SetVerbose, &TIniManager::Verbose},
+        {"filterBody", &TIniManager::SetFilterBody, &TIniManager::FilterBody},
+        {"filterPackageName", &TIniManager::SetFilterPackageName, &TIniManager::FilterPackageName},
+        {"Time", &TIniManager::SetTitleTime, &TIniManager::TitleTime},
+        {"AppName", &TIniManager::SetTitleAppName, &TIniManager::TitleAppName},
+        {"Level", &TIniManager::SetTitleLevel, &TIniManager::TitleLevel},
+        {"PID", &TIniManager::SetTitlePID, &TIniManager::TitlePID},
+        {"Body", &TIniManager::SetTitleBody, &TIniManager::TitleBody},
+        {"TID", &TIniManager::SetTitleTID, &TIniManager::TitleTID},
+        {"SelectLine", &TIniManager::SetFindDlgSelectLine, &TIniManager::FindDlgSelectLine},
+        {"EnableAutoScroll", &TIniManager::SetEnableAutoScroll, &TIniManager::EnableAutoScroll},
+    };
+    for (int bit = 0; bit < 5; ++bit) {
+        auto pattern = [bit](size_t AIndex) { return (((AIndex + 1) >> bit) & 1) != 0; };
+        {
+            auto ini = Make();
+            for (size_t i = 0; i < std::size(flags); ++i)
+                (ini.get()->*flags[i].Set)(pattern(i));
+            ini->Save();
+        }
+        const auto ini = Make();
+        for (size_t i = 0; i < std::size(flags); ++i)
+            EXPECT_EQ((ini.get()->*flags[i].Get)(), pattern(i)) << flags[i].Name << " in trip " << bit;
+    }
+}
+
 TEST_F(IniManagerTest, AFileWrittenFromScratchHasTheSectionsAndKeysInTableOrder)
 {
     auto ini = Make();
@@ -535,8 +576,9 @@ TEST_F(IniManagerTest, HundredMegabyteFileLoadsAndSaves)
     EXPECT_EQ(Make()->ADBPath(), QStringLiteral("/new/adb"));
 }
 
-// Far beyond any settings file: read as absent, and the next save writes a fresh file.
-TEST_F(IniManagerTest, FileBeyondTheSizeLimitLoadsAsDefaults)
+// Far beyond any settings file: read as absent, and never overwritten, since the keys
+// other tools keep in it would be gone; the save is refused naming the file.
+TEST_F(IniManagerTest, FileBeyondTheSizeLimitLoadsAsDefaultsAndIsLeftUntouched)
 {
     WriteIni("[adb]\npath=/sdk/adb\n");
     {
@@ -545,9 +587,83 @@ TEST_F(IniManagerTest, FileBeyondTheSizeLimitLoadsAsDefaults)
     }
     auto ini = Make();
     EXPECT_EQ(ini->ADBPath(), QString());
-    ini->Save();
-    EXPECT_LT(QFileInfo(IniPath()).size(), 4096);
-    EXPECT_TRUE(ReadIni().startsWith("[adb]\npath=\n"));
+    try {
+        ini->Save();
+        FAIL() << "no error raised";
+    } catch (const EIniFileError &error) {
+        EXPECT_EQ(error.FileName(), IniPath());
+        EXPECT_TRUE(error.Message().contains(IniPath()));
+    }
+    EXPECT_THROW(ini->SaveTessalyControlSize({1}, QStringLiteral("d"), {}), EIniFileError);
+    EXPECT_EQ(QFileInfo(IniPath()).size(), MaxSettingsFileSize + 1);
+    EXPECT_TRUE(ReadIni().startsWith("[adb]\npath=/sdk/adb\n"));
+}
+
+// A write the disk cuts short without an error of its own, for a file small enough to sit
+// in a write buffer until the end: the old file stays whole and the save reports it.
+TEST_F(IniManagerTest, ShortWriteOfASmallFileKeepsTheOldFileAndIsReported)
+{
+    const QByteArray old = "[adb]\npath=/old/adb\n";
+    WriteIni(old);
+    auto ini = Make();
+    ini->SetADBPath(QStringLiteral("/new/adb"));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool raised = false;
+    bool extrasRaised = false;
+    try {
+        ini->Save();
+    } catch (const EIniFileError &error) {
+        raised = error.FileName() == IniPath();
+    }
+    try {
+        ini->SaveIntentExtras({QStringLiteral("a line of intent extras long enough to go beyond the limit of the file size set for this test")});
+    } catch (const EIniFileError &) {
+        extrasRaised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(extrasRaised);
+    EXPECT_EQ(ReadIni(), old);
+    EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList{QStringLiteral("quillon2.ini")});
+}
+
+// Padded history entries ("Show with this AppName" on a padded tag) come back as they were.
+TEST_F(IniManagerTest, PaddedValuesReadBackAsTheyStand)
+{
+    const QStringList padded{QStringLiteral("ICU     "), QStringLiteral("  lead"), QStringLiteral("\tboth\t ")};
+    {
+        auto ini = Make();
+        ini->GetAppNames(padded);
+        ini->SetStyleName(QStringLiteral("Dark "));
+        ini->Save();
+    }
+    {
+        auto ini = Make();
+        QStringList history;
+        ini->SetAppNames(history);
+        EXPECT_EQ(history, padded);
+        EXPECT_EQ(ini->StyleName(), QStringLiteral("Dark "));
+        ini->Save();
+    }
+    QStringList history;
+    Make()->SetAppNames(history);
+    EXPECT_EQ(history, padded);
+}
+
+TEST_F(IniManagerTest, ASectionHeaderFollowedByACommentIsAHeader)
+{
+    WriteIni("[adb] ; where adb is\npath=/sdk/adb\n[Title]\t# columns\nPID=0\n");
+    const auto ini = Make();
+    EXPECT_EQ(ini->ADBPath(), QStringLiteral("/sdk/adb"));
+    EXPECT_FALSE(ini->TitlePID());
 }
 
 TEST_F(IniManagerTest, ScopeInstallsTheProcessInstanceAndSavesWhenItEnds)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QPlainTextEdit>
+
+// The memo font "ＭＳ ゴシック", with fixed-pitch fallbacks where it is not installed (an
+// installed Gothic font, then the system's monospace font), so columns of text line up.
+QFont MemoGothicFont();
 
 // A memo that remembers the font size it had when it was made, so that font-size steps can
 // be taken relative to that designed size.

@@ -22,13 +22,15 @@
 #include <QVBoxLayout>
 
 const QString AndroidSDKDownloadUrl = QStringLiteral("https://developer.android.com/studio/index.html");
-const QString ADBPathQueryMessage = QStringLiteral(
-    "Please input path of \"adb.exe\".\r\n\"adb.exe\" is in the \"platform-tools\" forlder of \"android SDK\"");
+// Named as the platform names the file ("adb" off Windows).
+const QString ADBPathQueryMessage =
+    QStringLiteral("Please input path of \"%1\".\r\n\"%1\" is in the \"platform-tools\" forlder of \"android SDK\"")
+        .arg(ADBExecutableName());
 
 namespace {
 
 const QString kCaption = QStringLiteral("Preference");
-const QString kLabelText = QStringLiteral("Please input path of \"adb.exe\"");
+const QString kLabelText = QStringLiteral("Please input path of \"%1\"").arg(ADBExecutableName());
 constexpr QSize kClientSize(472, 110);
 constexpr QSize kPopupSize(361, 97);
 
@@ -154,6 +156,9 @@ void TQueryADBDialog::showEvent(QShowEvent *AEvent)
     if (AEvent->spontaneous())
         return; // shown again after being minimised: the list stays as it was
     FillCandidates();
+    // A first start has no path yet: the best candidate is filled in, so OK is enough.
+    if (Edit1->text().isEmpty() && ListBoxPath->count() > 0)
+        Edit1->setText(ListBoxPath->item(0)->text());
     if (ListBoxPath->count() > 0) {
         // Once the dialog has its place on screen, so the drop-down lands under the edit.
         QTimer::singleShot(0, this, [this] {
@@ -207,6 +212,17 @@ bool TQueryADBDialog::eventFilter(QObject *AWatched, QEvent *AEvent)
         static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
         Popup1->hide(); // Escape closes the list, not the dialog
         return true;
+    }
+    if (AWatched == ListBoxPath && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(AEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The highlighted row is taken like a click, also when the list's focus only
+            // made it current without selecting it.
+            if (QListWidgetItem *item = ListBoxPath->currentItem())
+                item->setSelected(true);
+            ListBoxPathClick();
+            return true;
+        }
     }
     return QDialog::eventFilter(AWatched, AEvent);
 }

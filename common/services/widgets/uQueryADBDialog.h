@@ -16,7 +16,8 @@ class TIniManager;
 
 // The adb location dialog: an edit for the path, a browse button, and a drop-down list of
 // candidates (running adb processes first, then adb on PATH and in the SDK folders named
-// by the environment) that opens by itself when there are any.
+// by the environment) that opens by itself when there are any. An empty path gets the
+// first candidate; Enter on the highlighted candidate takes it as a click does.
 class TQueryADBDialog : public QDialog {
     Q_OBJECT
 public:
@@ -64,7 +65,8 @@ private:
 
 // The Android SDK download page that "Get Android SDK" opens.
 extern const QString AndroidSDKDownloadUrl;
-// "Please input path of \"adb.exe\".\r\n\"adb.exe\" is in the \"platform-tools\" forlder of \"android SDK\""
+// "Please input path of \"adb.exe\".\r\n\"adb.exe\" is in the \"platform-tools\" forlder of \"android SDK\"",
+// with "adb" for "adb.exe" off Windows.
 extern const QString ADBPathQueryMessage;
 // "\"%s\" was not found." filled with APath.
 QString ADBPathNotFoundMessage(const QString &APath);
