@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     const std::vector<TLogLine> expected = Expected(bytes);
 
     QString error;
-    const std::unique_ptr<TLogLineList> loaded = TLogLineList::LoadFromLogFile(ScratchFile(), &error, 2);
+    const std::unique_ptr<TLogLineList> loaded = TLogLineList::LoadFromLogFile(ScratchFile(), &error);
     FUZZ_CHECK(loaded != nullptr);
     CheckSame(expected, *loaded);
 

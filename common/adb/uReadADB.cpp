@@ -4,6 +4,7 @@
 #include "uCommandLine.h"
 #include "uLinePipeline.h"
 #include "uTaskRunner.h"
+#include "uUtf8Text.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -66,7 +67,7 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
             while (Length > 0 && From[Length - 1] == '\r')
                 --Length;
         }
-        Lines.append(QString::fromUtf8(From, Length));
+        Lines.append(Utf8PieceToText(From, Length));
         if (CarryInLine) {
             Carry.clear();
             CarryInLine = false;
@@ -151,7 +152,7 @@ void TReadADB::Execute()
         Remainder = Pipeline.Remainder();
     }
     if (!Remainder.isEmpty())
-        HandOver({QStringList{QString::fromUtf8(Remainder)}});
+        HandOver({QStringList{Utf8PieceToText(Remainder.constData(), Remainder.size())}});
     {
         std::lock_guard Lock(FOwnerLock);
         if (MainWindowAlive.load() && !FDetached.load())
