@@ -18,24 +18,21 @@ struct TWrite {
     QString Value;
 };
 
-// What the reader gives back for a written value: CR and LF made blanks, blanks around cut.
+// What the reader gives back for a written value: CR and LF made blanks, nothing else
+// changed (padding kept).
 QString ReadBack(QString AValue)
 {
-    AValue.replace(u'\r', u' ').replace(u'\n', u' ');
-    qsizetype b = 0;
-    qsizetype e = AValue.size();
-    while (b < e && (AValue[b] == u' ' || AValue[b] == u'\t'))
-        ++b;
-    while (e > b && (AValue[e - 1] == u' ' || AValue[e - 1] == u'\t'))
-        --e;
-    return AValue.mid(b, e - b);
+    return AValue.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
+// The name a section or key is stored under, case folded.
 QString Name(QString AName, QChar ABad)
 {
     AName.replace(u'\r', u' ').replace(u'\n', u' ');
     AName = AName.trimmed();
     AName.replace(ABad, u'_');
+    if (ABad == u'=' && (AName.startsWith(u';') || AName.startsWith(u'#') || AName.startsWith(u'[')))
+        AName.prepend(u'_');
     return AName.toCaseFolded();
 }
 
