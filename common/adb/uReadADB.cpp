@@ -4,6 +4,7 @@
 #include "uCommandLine.h"
 #include "uLinePipeline.h"
 #include "uTaskRunner.h"
+#include "uThreadOrder.h"
 #include "uUtf8Text.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ void TQtReadADBHandOff::Deliver(const std::function<void()> &Work)
         return;
     }
     // If the application goes away first, Qt drops the call and releases us.
-    QMetaObject::invokeMethod(App, Run, Qt::BlockingQueuedConnection);
+    InvokeInOrder(App, Run, Qt::BlockingQueuedConnection);
 }
 
 void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule Rule, QStringList &Lines)
