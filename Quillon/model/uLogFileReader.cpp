@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -153,6 +155,87 @@ bool HasOtherUnicodeBom(const QByteArray& AHead)
     return AHead.startsWith("\xFF\xFE") || AHead.startsWith("\xFE\xFF") || AHead.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
 }
 
+// Lines of decoded text at CR, LF or CR LF, across pieces.
+class TTextLineSplitter
+{
+public:
+    explicit TTextLineSplitter(TLogLineList& AList) : FList(AList) {}
+
+    void Feed(QStringView AText)
+    {
+        qsizetype i = 0;
+        if (FPendingCR && !AText.isEmpty() && AText[0] == u'\n')
+            ++i;
+        FPendingCR = false;
+        qsizetype start = i;
+        for (; i < AText.size(); ++i) {
+            const QChar c = AText[i];
+            if (c != u'\r' && c != u'\n')
+                continue;
+            Emit(AText.mid(start, i - start));
+            if (c == u'\r') {
+                if (i + 1 == AText.size())
+                    FPendingCR = true;
+                else if (AText[i + 1] == u'\n')
+                    ++i;
+            }
+            start = i + 1;
+        }
+        FCarry.append(AText.mid(start));
+    }
+    void Finish()
+    {
+        if (!FCarry.isEmpty())
+            Emit({});
+    }
+
+private:
+    void Emit(QStringView ATail)
+    {
+        if (FCarry.isEmpty()) {
+            FList.AddLine(ATail);
+            return;
+        }
+        FCarry.append(ATail);
+        FList.AddLine(FCarry);
+        FCarry.clear();
+    }
+
+    TLogLineList& FList;
+    QString FCarry;
+    bool FPendingCR = false;
+};
+
+// A file in another Unicode encoding, decoded piece by piece so that the read reports its
+// progress and keeps a cancel like a UTF-8 one. Empty with AReason set on a read error.
+std::unique_ptr<TLogLineList> ReadOtherUnicode(QFile& AFile, QStringConverter::Encoding AEncoding,
+                                               const std::function<void(qint64 ADone)>& AAfterChunk,
+                                               const std::atomic<bool>* ACancel, QString& AReason)
+{
+    auto list = std::make_unique<TLogLineList>();
+    TTextLineSplitter splitter(*list);
+    QStringDecoder decoder(AEncoding);
+    qint64 done = 0;
+    while (true) {
+        if (Cancelled(ACancel))
+            return nullptr;
+        const QByteArray chunk = AFile.read(kReadChunk);
+        if (chunk.isEmpty()) {
+            if (AFile.error() != QFileDevice::NoError) {
+                AReason = AFile.errorString();
+                return nullptr;
+            }
+            break;
+        }
+        const QString text = decoder.decode(chunk);
+        splitter.Feed(text);
+        done += chunk.size();
+        AAfterChunk(done);
+    }
+    splitter.Finish();
+    return list;
+}
+
 QString FileError(const QString& AFormat, const QString& AFileName, const QString& AReason)
 {
     return AFormat.arg(QDir::toNativeSeparators(AFileName), AReason);
@@ -178,16 +261,25 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
         return nullptr;
     }
     const QByteArray head = file.peek(4);
-    if (HasOtherUnicodeBom(head)) {
-        // Rare: the list's own loader decodes these whole, without a progress figure.
-        file.close();
-        QString reason;
-        std::unique_ptr<TLogLineList> list = TLogLineList::LoadFromLogFile(AFileName, &reason);
-        if (!list && AError != nullptr)
-            *AError = FileError(cannotRead, AFileName, reason);
-        return list;
-    }
     const qint64 size = file.size();
+    if (HasOtherUnicodeBom(head)) {
+        const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(head);
+        if (encoding) {
+            QString reason;
+            std::unique_ptr<TLogLineList> list = ReadOtherUnicode(
+                file, *encoding,
+                [&](qint64 ADone) {
+                    if (AProgress && size > 0)
+                        AProgress(static_cast<int>(std::min<qint64>(ADone * 100 / size, 100)));
+                },
+                ACancel, reason);
+            if (!list && !reason.isEmpty() && AError != nullptr)
+                *AError = FileError(cannotRead, AFileName, reason);
+            if (list && AProgress && size > 0 && !Cancelled(ACancel))
+                AProgress(100);
+            return Cancelled(ACancel) ? nullptr : std::move(list);
+        }
+    }
     const qint64 start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
     std::vector<qint64> bounds{start};
@@ -208,9 +300,11 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
         parts[k].End = bounds[k + 1];
     }
     std::atomic<qint64> done{0};
+    // The share of the bytes after the byte-order mark, so a whole read ends at 100.
+    const qint64 body = size - start;
     const auto report = [&] {
         if (AProgress && size > 0)
-            AProgress(static_cast<int>(std::min<qint64>(done.load() * 100 / size, 100)));
+            AProgress(body > 0 ? static_cast<int>(std::min<qint64>(done.load() * 100 / body, 100)) : 100);
     };
     std::vector<std::thread> helpers;
     for (std::size_t k = 1; k < parts.size(); ++k)
@@ -219,16 +313,18 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
     ReadPart(AFileName, parts[0], done, ACancel, report);
     for (std::thread& helper : helpers)
         helper.join();
-    if (Cancelled(ACancel))
-        return nullptr;
     for (const TPart& part : parts) {
-        if (!part.Error.isEmpty()) {
+        if (!part.Error.isEmpty() && !Cancelled(ACancel)) {
             if (AError != nullptr)
                 *AError = FileError(cannotRead, AFileName, part.Error);
             return nullptr;
         }
     }
-    report();
+    // The last figure before the last look at the cancel: a stop asked for on it is kept.
+    if (!Cancelled(ACancel))
+        report();
+    if (Cancelled(ACancel))
+        return nullptr;
     auto list = std::make_unique<TLogLineList>(std::move(parts[0].List));
     for (std::size_t k = 1; k < parts.size(); ++k)
         list->AppendMove(std::move(parts[k].List));

@@ -310,9 +310,21 @@ TLogLine TLogLine::CreateFromUtf8(std::string_view ALine)
     return result;
 }
 
+namespace {
+// UTF-8 of a text, a lone surrogate as U+FFFD: the rule of every road into a record
+// (QString::toUtf8 would make it "?"). Stateless: a lone surrogate at the end of one
+// line must not join the next.
+QStringEncoder& Utf8Encoder()
+{
+    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoder;
+}
+} // namespace
+
 TLogLine TLogLine::Create(QStringView ALine)
 {
-    return CreateFromUtf8(ALine.toUtf8().toStdString());
+    const QByteArray utf8 = Utf8Encoder().encode(ALine);
+    return CreateFromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 TLogLine TLogLine::CreateNoMatch()
@@ -528,11 +540,10 @@ RecordIndex TLogLineList::AddUtf8(std::string_view ALine)
 RecordIndex TLogLineList::AddLine(QStringView ALine)
 {
     if (ALine.size() > 65536) {
-        const QByteArray utf8 = ALine.toUtf8();
+        const QByteArray utf8 = Utf8Encoder().encode(ALine);
         return AddUtf8Bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()), false);
     }
-    // Stateless: a lone surrogate at the end of one line must not join the next.
-    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringEncoder& encoder = Utf8Encoder();
     std::string& buffer = Scratch();
     const auto need = static_cast<std::size_t>(encoder.requiredSpace(ALine.size()));
     if (buffer.size() < need)

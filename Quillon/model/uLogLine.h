@@ -4,6 +4,7 @@
 #include "uBigAlloc.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
+#include "uUtf8Text.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,9 +113,10 @@ public:
     // Whether S occurs inside one of the six fields (not Line); case folding ASCII only.
     [[nodiscard]] bool FindText(QStringView S, bool AMatchCase) const;
 
+    // Every character as stored, a leading U+FEFF too.
     static QString Utf8ToQString(std::string_view AText)
     {
-        return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+        return Utf8PieceToText(AText.data(), static_cast<qsizetype>(AText.size()));
     }
 
 private:

@@ -30,13 +30,13 @@ public:
     {
         FPending.append(Data, Size);
         const qsizetype Tail = IncompleteUtf8Tail(FPending.constData(), FPending.size());
-        QString Text = QString::fromUtf8(FPending.constData(), FPending.size() - Tail);
+        QString Text = Utf8PieceToText(FPending.constData(), FPending.size() - Tail);
         FPending.remove(0, FPending.size() - Tail);
         return Text;
     }
     QString Finish()
     {
-        QString Text = QString::fromUtf8(FPending);
+        QString Text = Utf8PieceToText(FPending.constData(), FPending.size());
         FPending.clear();
         return Text;
     }

@@ -4,6 +4,8 @@
 #include "uCommandLine.h"
 #include "uLinePipeline.h"
 #include "uTaskRunner.h"
+#include "uThreadOrder.h"
+#include "uUtf8Text.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -31,7 +33,7 @@ void TQtReadADBHandOff::Deliver(const std::function<void()> &Work)
         return;
     }
     // If the application goes away first, Qt drops the call and releases us.
-    QMetaObject::invokeMethod(App, Run, Qt::BlockingQueuedConnection);
+    InvokeInOrder(App, Run, Qt::BlockingQueuedConnection);
 }
 
 void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule Rule, QStringList &Lines)
@@ -66,7 +68,7 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
             while (Length > 0 && From[Length - 1] == '\r')
                 --Length;
         }
-        Lines.append(QString::fromUtf8(From, Length));
+        Lines.append(Utf8PieceToText(From, Length));
         if (CarryInLine) {
             Carry.clear();
             CarryInLine = false;
@@ -151,7 +153,7 @@ void TReadADB::Execute()
         Remainder = Pipeline.Remainder();
     }
     if (!Remainder.isEmpty())
-        HandOver({QStringList{QString::fromUtf8(Remainder)}});
+        HandOver({QStringList{Utf8PieceToText(Remainder.constData(), Remainder.size())}});
     {
         std::lock_guard Lock(FOwnerLock);
         if (MainWindowAlive.load() && !FDetached.load())

@@ -1,5 +1,7 @@
 #include "uTaskRunner.h"
 
+#include "uThreadOrder.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -42,7 +44,7 @@ void HandBack(std::function<void()> Work, std::function<bool()> Wanted, bool Wai
         return;
     }
     // Should the application go first, Qt drops the call (and a waiting caller is released).
-    QMetaObject::invokeMethod(App, std::move(Run), Wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    InvokeInOrder(App, std::move(Run), Wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -42,4 +43,16 @@ inline qsizetype IncompleteUtf8Tail(const char *Data, qsizetype Size)
         return Needed > Back ? Back : 0;
     }
     return 0;
+}
+
+// Decodes UTF-8 keeping every character as received. QString::fromUtf8 drops one leading
+// U+FEFF as a byte-order mark, which is wrong for a piece cut out of a longer text (a log
+// line, a field, a chunk of a pipe): the character is put back. Invalid bytes -> U+FFFD.
+inline QString Utf8PieceToText(const char *Data, qsizetype Size)
+{
+    QString Text = QString::fromUtf8(Data, Size);
+    if (Size >= 3 && static_cast<unsigned char>(Data[0]) == 0xEF && static_cast<unsigned char>(Data[1]) == 0xBB
+        && static_cast<unsigned char>(Data[2]) == 0xBF)
+        Text.prepend(QChar(0xFEFF));
+    return Text;
 }

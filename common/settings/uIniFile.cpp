@@ -2,6 +2,7 @@
 
 #include "uCheckedFile.h"
 #include "uIniManager.h"
+#include "uUtf8Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,24 @@ QString CleanKeyName(const QString &AName)
     return name;
 }
 
+// The name a key is written under. A line starting with ";" or "#" reads back as a comment,
+// one starting with "[" as a section header when its value ends with "]": such a name gets
+// a "_" before it (";a" and "#a" stay two keys). Lookups try this name first, then the name
+// as it is, so a key another tool wrote as "[x" is still found.
+QString WrittenKeyName(const QString &AName)
+{
+    QString name = CleanKeyName(AName);
+    if (name.startsWith(u';') || name.startsWith(u'#') || name.startsWith(u'['))
+        name.prepend(u'_');
+    return name;
+}
+
+// Names and values keep every character: a leading U+FEFF is text, not a byte-order mark.
+QString FromUtf8(QByteArrayView AText)
+{
+    return Utf8PieceToText(AText.data(), AText.size());
+}
+
 bool IsSpacedKey(QByteArrayView AKeyPart)
 {
     return !AKeyPart.isEmpty() && (AKeyPart.back() == ' ' || AKeyPart.back() == '\t');
@@ -73,10 +92,10 @@ QString ValueOfLine(const QByteArray &AText)
     const qsizetype eq = AText.indexOf('=');
     QByteArrayView value = QByteArrayView(AText).sliced(eq + 1);
     if (IsSpacedKey(QByteArrayView(AText).first(eq)))
-        return QString::fromUtf8(TrimBlanks(value));
+        return FromUtf8(TrimBlanks(value));
     if (value.endsWith('\r'))
         value.chop(1);  // a file cut before its last LF
-    return QString::fromUtf8(value);
+    return FromUtf8(value);
 }
 
 // The name of a section header line (already trimmed): "[name]", optionally followed by
@@ -147,7 +166,9 @@ TIniFile TIniFile::FromBytes(const QByteArray &AData)
         qsizetype end = lf < 0 ? data.size() : lf;
         qsizetype next = lf < 0 ? data.size() : lf + 1;
         qsizetype textEnd = end;
-        if (lf >= 0 && textEnd > pos && data[textEnd - 1] == '\r')
+        // A last line without LF ending in CR (a file cut before its last LF): the CR is its
+        // line end, as it would be before the LF, so a line added after it keeps its value.
+        if (textEnd > pos && data[textEnd - 1] == '\r')
             --textEnd;
         TLine line;
         line.Text = data.sliced(pos, textEnd - pos).toByteArray();
@@ -157,7 +178,7 @@ TIniFile TIniFile::FromBytes(const QByteArray &AData)
             const QByteArray name = TrimBlanks(*header);
             if (name.size() <= MaxNameBytes) {
                 line.Kind = TLineKind::Section;
-                line.Folded = Fold(QString::fromUtf8(name));
+                line.Folded = Fold(FromUtf8(name));
                 inSection = true;
                 sectionFolded = line.Folded;
             } else {
@@ -169,7 +190,7 @@ TIniFile TIniFile::FromBytes(const QByteArray &AData)
             const qsizetype eq = line.Text.indexOf('=');
             if (eq >= 0 && eq <= MaxNameBytes) {
                 line.Kind = TLineKind::Key;
-                line.Folded = Fold(QString::fromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))));
+                line.Folded = Fold(FromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))));
             }
         }
         line.InSection = inSection;
@@ -248,6 +269,15 @@ qsizetype TIniFile::FindSection(const QString &ASectionFolded) const
     return -1;
 }
 
+qsizetype TIniFile::FindKeyByName(const QString &ASection, const QString &AKey) const
+{
+    const QString sectionFolded = Fold(CleanSectionName(ASection));
+    const qsizetype written = FindKey(sectionFolded, Fold(WrittenKeyName(AKey)));
+    if (written >= 0 || !AKey.trimmed().startsWith(u'['))
+        return written;
+    return FindKey(sectionFolded, Fold(CleanKeyName(AKey)));
+}
+
 qsizetype TIniFile::FindKey(const QString &ASectionFolded, const QString &AKeyFolded) const
 {
     for (qsizetype i = 0; i < qsizetype(FLines.size()); ++i) {
@@ -266,12 +296,12 @@ bool TIniFile::SectionExists(const QString &ASection) const
 
 bool TIniFile::ValueExists(const QString &ASection, const QString &AKey) const
 {
-    return FindKey(Fold(CleanSectionName(ASection)), Fold(CleanKeyName(AKey))) >= 0;
+    return FindKeyByName(ASection, AKey) >= 0;
 }
 
 std::optional<QString> TIniFile::Value(const QString &ASection, const QString &AKey) const
 {
-    const qsizetype index = FindKey(Fold(CleanSectionName(ASection)), Fold(CleanKeyName(AKey)));
+    const qsizetype index = FindKeyByName(ASection, AKey);
     if (index < 0)
         return std::nullopt;
     return ValueOfLine(FLines[size_t(index)].Text);
@@ -285,7 +315,7 @@ std::vector<TIniFile::TKeyValue> TIniFile::SectionValues(const QString &ASection
         if (line.Kind != TLineKind::Key || !line.InSection || line.SectionFolded != folded)
             continue;
         const qsizetype eq = line.Text.indexOf('=');
-        result.emplace_back(QString::fromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))),
+        result.emplace_back(FromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))),
                             ValueOfLine(line.Text));
     }
     return result;
@@ -300,7 +330,7 @@ QStringList TIniFile::Sections() const
             continue;
         folded.append(line.Folded);
         const QByteArray trimmed = TrimBlanks(line.Text);
-        result.append(QString::fromUtf8(TrimBlanks(SectionNameOf(trimmed).value_or(QByteArrayView()))));
+        result.append(FromUtf8(TrimBlanks(SectionNameOf(trimmed).value_or(QByteArrayView()))));
     }
     return result;
 }
@@ -331,10 +361,18 @@ float TIniFile::ReadFloat(const QString &ASection, const QString &AKey, float AD
     return ParseIniFloat(*text).value_or(ADefault);
 }
 
+void TIniFile::CloseLine(TLine &ALine) const
+{
+    if (ALine.Eol.isEmpty())
+        ALine.Eol = FLineBreak;
+    else if (ALine.Eol == "\r")
+        ALine.Eol = QByteArrayLiteral("\r\n");  // a lone CR ends no line when read again
+}
+
 void TIniFile::InsertLine(qsizetype AIndex, TLine ALine)
 {
-    if (AIndex > 0 && FLines[size_t(AIndex - 1)].Eol.isEmpty())
-        FLines[size_t(AIndex - 1)].Eol = FLineBreak;
+    if (AIndex > 0)
+        CloseLine(FLines[size_t(AIndex - 1)]);
     if (ALine.Eol.isEmpty())
         ALine.Eol = FLineBreak;
     FLines.insert(FLines.begin() + AIndex, std::move(ALine));
@@ -348,7 +386,7 @@ void TIniFile::AppendLine(TLine ALine)
 void TIniFile::WriteString(const QString &ASection, const QString &AKey, const QString &AValue)
 {
     const QString section = CleanSectionName(ASection);
-    const QString key = CleanKeyName(AKey);
+    const QString key = WrittenKeyName(AKey);
     const QString value = CleanValue(AValue);
     const QString sectionFolded = Fold(section);
     const QString keyFolded = Fold(key);
@@ -400,8 +438,7 @@ void TIniFile::AddKeyLines(const QString &ASection, const QString &ASectionFolde
             if (!TrimBlanks(other.Text).isEmpty())
                 last = i;
         }
-        if (FLines[size_t(last)].Eol.isEmpty())
-            FLines[size_t(last)].Eol = FLineBreak;
+        CloseLine(FLines[size_t(last)]);
         for (TLine &line : ALines) {
             if (line.Eol.isEmpty())
                 line.Eol = FLineBreak;
@@ -444,7 +481,7 @@ void TIniFile::WriteStrings(const QString &ASection, const std::vector<TKeyValue
     std::vector<TLine> added;
     QHash<QString, size_t> addedIndex;
     for (const auto &[name, text] : AValues) {
-        const QString key = CleanKeyName(name);
+        const QString key = WrittenKeyName(name);
         const QString keyFolded = Fold(key);
         const QString value = CleanValue(text);
         if (const auto found = present.constFind(keyFolded); found != present.cend()) {

@@ -49,7 +49,9 @@ public:
 
     // Sets the value; a new key goes at the end of its section, a new section at the end of
     // the file. CR and LF in names and values become blanks, "]" in section names and "="
-    // in key names become "_", so no value can make lines of its own.
+    // in key names become "_", and a key name starting with ";", "#" or "[" is written with a
+    // "_" before it, so no value can make lines of its own and every key written reads back
+    // as the same key.
     void WriteString(const QString &ASection, const QString &AKey, const QString &AValue);
     // WriteString for many keys of one section in linear time (a history of thousands).
     void WriteStrings(const QString &ASection, const std::vector<TKeyValue> &AValues);
@@ -65,14 +67,18 @@ private:
     enum class TLineKind : std::uint8_t { Other, Section, Key };
     struct TLine {
         QByteArray Text;  // without its line end
-        QByteArray Eol;   // "\r\n", "\n" or "" (last line)
+        QByteArray Eol;   // "\r\n", "\n", or for the last line "\r" or ""
         TLineKind Kind = TLineKind::Other;
         bool InSection = false;
         QString Folded;         // case-folded name of the section or key
         QString SectionFolded;  // case-folded name of the enclosing section
     };
     qsizetype FindKey(const QString &ASectionFolded, const QString &AKeyFolded) const;
+    // The key line a lookup by these names finds (see WrittenKeyName in the source).
+    qsizetype FindKeyByName(const QString &ASection, const QString &AKey) const;
     qsizetype FindSection(const QString &ASectionFolded) const;
+    // Gives a line that another line will follow a line end that reads back as one.
+    void CloseLine(TLine &ALine) const;
     void InsertLine(qsizetype AIndex, TLine ALine);
     static void SetLineValue(TLine &ALine, const QString &AValue);
     static TLine MakeKeyLine(const QString &AKey, const QString &AKeyFolded, const QString &ASectionFolded,
