@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth
   desktop-file-utils
+  g++-mingw-w64-x86-64 wine64 googletest
 )
 
 missing=()
