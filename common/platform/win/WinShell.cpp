@@ -127,7 +127,8 @@ bool OpenCommandPrompt(const std::wstring &Folder)
 }
 
 bool StartInNewConsole(const std::wstring &Title, const std::wstring &Program,
-                       const std::vector<std::wstring> &Arguments, std::uint32_t *ProcessId)
+                       const std::vector<std::wstring> &Arguments, std::uint32_t *ProcessId,
+                       const std::wstring &WorkingFolder)
 {
     if (Program.empty())
         return false;
@@ -135,6 +136,7 @@ bool StartInNewConsole(const std::wstring &Title, const std::wstring &Program,
     Options.ShowCommand = SW_SHOWNORMAL;
     Options.NewConsole = true;
     Options.Title = Title;
+    Options.WorkingFolder = WorkingFolder;
     return StartDetached(Program, Arguments, Options, ProcessId);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ std::wstring GetNativeCmdPath();
 bool OpenCommandPrompt(const std::wstring &Folder);
 // Program with Arguments (each whole) in a new console window titled Title.
 bool StartInNewConsole(const std::wstring &Title, const std::wstring &Program,
-                       const std::vector<std::wstring> &Arguments, std::uint32_t *ProcessId = nullptr);
+                       const std::vector<std::wstring> &Arguments, std::uint32_t *ProcessId = nullptr,
+                       const std::wstring &WorkingFolder = {});
 // The command line StartBatchFile runs: the command processor, "/s /k", the path in quotes.
 std::wstring BatchCommandLine(const std::wstring &CmdPath, const std::wstring &BatchPath);
 // Runs an existing batch file under a hidden command processor (which stays) and returns
