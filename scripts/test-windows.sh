@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows platform core (common/platform/win) with mingw-w64 and runs its tests
 # under wine, headless (xvfb-run gives wine's windows a display). Installs what is missing.
-# BUILD_DIR (default build-win) holds the build and the wine prefix.
+# WIN_BUILD_DIR (default build-win) holds the build and the wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-build="${BUILD_DIR:-build-win}"
+build="${WIN_BUILD_DIR:-build-win}"
 cmake -S tests/win -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

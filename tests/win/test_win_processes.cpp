@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 using namespace WinPlatform;
@@ -63,6 +65,15 @@ TEST(VersionText, FromTheProductVersionOfTheResource)
     const std::wstring Copy = Dir.File(L"versi\u00f6n \u65e5.exe");
     ASSERT_TRUE(CopyTo(Versioned, Copy));
     EXPECT_EQ(GetVersionText(Copy, true), L"3.14.15.92");
+}
+
+TEST(VersionText, TheSuitesProgramsCarryTheProjectVersionAndTheirIcon)
+{
+    // quillon2.exe here is a stand-in built with the programs' generated resource file.
+    const std::wstring Program = Helper(L"quillon2.exe");
+    EXPECT_EQ(GetVersionText(Program, true), SUITE_VERSION_TEXT);
+    EXPECT_GE(::ExtractIconExW(Program.c_str(), -1, nullptr, nullptr, 0), 1u);
+    EXPECT_EQ(::ExtractIconExW(Child().c_str(), -1, nullptr, nullptr, 0), 0u);
 }
 
 TEST(UserModelId, IsSetForTheProcess)
