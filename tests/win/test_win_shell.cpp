@@ -60,10 +60,34 @@ TEST(Console, ANewConsoleIsTitledAndGetsEveryArgumentWhole)
     EXPECT_FALSE(StartInNewConsole(L"adb shell", L"", {}));
 }
 
-TEST(Console, TheCommandPromptNeedsAnExistingFolder)
+TEST(Console, TheCommandPromptStartsInAnExistingFolderOnly)
 {
     EXPECT_FALSE(OpenCommandPrompt(L"C:\\no\\such\\folder"));
     EXPECT_FALSE(OpenCommandPrompt(L""));
+    TScratch Dir(L"prompt");
+    for (const wchar_t *Name : {L"sdk dir \u00e9", L"100%PATH% & more"}) {
+        const std::wstring Folder = Dir.File(Name);
+        ASSERT_TRUE(::CreateDirectoryW(Folder.c_str(), nullptr));
+        EXPECT_TRUE(OpenCommandPrompt(Folder)) << Utf8(Folder);
+    }
+    EndOwnDescendants();
+}
+
+TEST(Detached, AQuietStartGetsEveryArgumentWholeAndTheNullDevice)
+{
+    TScratch Dir(L"detached");
+    const std::wstring ArgsFile = Dir.File(L"args.txt");
+    TDetachedOptions Options;
+    Options.NoWindow = true;
+    std::uint32_t Pid = 0;
+    const std::vector<std::wstring> Args = {Out("to nowhere\r\n"), Err("nor here\r\n"), L"a:" + ArgsFile,
+                                            L"-s", L"emulator-5554 logcat", L"logcat", L"-c"};
+    ASSERT_TRUE(StartDetached(Child(), Args, Options, &Pid));
+    EXPECT_NE(Pid, 0u);
+    const std::vector<std::string> Seen = SplitZeros(WaitForFile(ArgsFile));
+    ASSERT_EQ(Seen.size(), Args.size());
+    EXPECT_EQ(Seen[4], "emulator-5554 logcat");
+    EXPECT_FALSE(StartDetached(L"C:\\no\\such\\adb.exe", {L"-s", L"x"}, Options));
 }
 
 TEST(ShellOpenProgram, EachArgumentReachesTheProgramWhole)

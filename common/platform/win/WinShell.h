@@ -26,8 +26,9 @@ bool IsWow64();
 // Windows (System32 would be redirected to the 32-bit one), else %windir%\System32\cmd.exe.
 std::wstring GetNativeCmdPath();
 
-// A command prompt whose working folder is Folder ("cmd /K cd \"Folder\"" with cd /d, so a
-// folder on another drive works too). False when Folder is not a folder.
+// A command prompt in a console of its own whose working folder is Folder; its command line
+// is "cmd /K cd /d \"Folder\"" (/d: a folder on another drive too), just "cmd /K" for a folder
+// name with "%" in it, which cmd would expand. False when Folder is not a folder.
 bool OpenCommandPrompt(const std::wstring &Folder);
 // Program with Arguments (each whole) in a new console window titled Title.
 bool StartInNewConsole(const std::wstring &Title, const std::wstring &Program,
