@@ -165,6 +165,8 @@ TEST(BatchFile, ReturnsOnceTheStartedProgramShowsItsWindow)
     for (const TWindowInfo &W : EnumerateWindows())
         Shown = Shown || (W.Caption == L"wchild window" && W.Visible);
     EXPECT_TRUE(Shown);
+    // The hidden command processor stays (it was started with /k).
+    EXPECT_GE(LivingProcessTree({static_cast<std::uint32_t>(::GetCurrentProcessId())}).size(), 3u);
     EndOwnDescendants();
 }
 

@@ -153,8 +153,12 @@ bool StartBatchFile(const std::wstring &BatchPath, int TimeoutMs)
     if (Path.empty() || !IsFile(Path))
         return false;
     const std::wstring Cmd = GetNativeCmdPath();
+    // A hidden console of its own, as a console program started from a window gets: with
+    // /k the command processor then waits there for input and stays, and whatever the batch
+    // file starts inherits that console instead of opening one.
     TDetachedOptions Options;
     Options.ShowCommand = SW_HIDE;
+    Options.NewConsole = true;
     std::uint32_t Pid = 0;
     void *Process = nullptr;
     if (!StartDetachedCommandLine(Cmd, BatchCommandLine(Cmd, Path), Options, &Pid, &Process))
