@@ -15,6 +15,7 @@ packages=(
   xvfb xauth
   desktop-file-utils
   chromium python3
+  g++-mingw-w64-x86-64 wine64 googletest
 )
 
 missing=()

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include "WinCapturedRun.h"
+#include "uWinText.h"
+#endif
+
 std::atomic<bool> CaptureCancelled{false};
 
 namespace {
@@ -45,6 +50,7 @@ private:
     QByteArray FPending;
 };
 
+#ifndef Q_OS_WIN
 // Reads and drops a cancelled child's output until it ends, so it never blocks on a full pipe.
 void DrainInBackground(std::unique_ptr<TChildProcess> Owned)
 {
@@ -58,21 +64,47 @@ void DrainInBackground(std::unique_ptr<TChildProcess> Owned)
         }
     });
 }
+#endif
 
 }  // namespace
 
 void CancelCapturedRuns()
 {
     CancelGeneration.fetch_add(1);
+#ifdef Q_OS_WIN
+    WinPlatform::CancelCapturedRuns();
+#endif
     CaptureCancelled = true;
 }
 
 void RunCaptured(const QString &ProgramPath, const QString &Parameters, bool ShowWindow, QString &Output,
                  const std::function<void(const QString &)> &OnOutput, bool ProcessMessages)
 {
-    (void)ShowWindow;
     Output.clear();
     CaptureCancelled = false;
+#ifdef Q_OS_WIN
+    // The Windows core runs the child (hidden unless ShowWindow) and keeps the cancel.
+    TUtf8Stream Decoder;
+    auto DeliverText = [&](const QString &Text) {
+        if (Text.isEmpty())
+            return;
+        if (OnOutput)
+            OnOutput(Text);
+        else
+            Output += Text;
+    };
+    WinPlatform::TCaptureOptions Options;
+    Options.ShowWindow = ShowWindow;
+    Options.IntervalMs = ProcessMessages ? ProcessMessagesIntervalMs : PollIntervalMs;
+    if (ProcessMessages)
+        Options.Idle = [] { QCoreApplication::processEvents(); };
+    WinPlatform::RunCaptured(
+        WidePath(ProgramPath), WideList(SplitCommandLine(Parameters)),
+        [&](const char *Data, std::size_t Size) { DeliverText(Decoder.Take(Data, static_cast<qsizetype>(Size))); },
+        Options);
+    DeliverText(Decoder.Finish());
+#else
+    (void)ShowWindow;
     const unsigned Generation = CancelGeneration.load();
 
     auto Child = std::make_unique<TChildProcess>();
@@ -112,6 +144,7 @@ void RunCaptured(const QString &ProgramPath, const QString &Parameters, bool Sho
     while (Child->ReadNow(Buffer.data(), Buffer.size(), Size) == TChildProcess::TRead::Data)
         Deliver(Decoder.Take(Buffer.data(), static_cast<qsizetype>(Size)));
     Deliver(Decoder.Finish());
+#endif
 }
 
 void RunProgramCaptured(const QString &ProgramPath, const QStringList &Arguments, QString &Output)

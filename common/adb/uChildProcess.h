@@ -4,7 +4,14 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
+
+#ifdef _WIN32
+namespace WinPlatform {
+class TWinChildProcess;
+}
+#endif
 
 // A child process whose standard output and error go to one pipe that we read; its standard
 // input is the null device. The platform layer under captured runs and the adb reader.
@@ -19,6 +26,8 @@ public:
 
     // Starts Program (searched in PATH when it has no separator) with Arguments, no shell.
     bool Start(const QString &Program, const QStringList &Arguments);
+    // Windows: show the child's window (SW_SHOW) instead of none; before Start. Else nothing.
+    void SetShowWindow(bool Show) { FShowWindow = Show; }
 
     // Waits at most TimeoutMs for output or the child's end, then reads what is there
     // (up to Capacity bytes) into Buffer. Data: Size bytes read; Nothing: no output now;
@@ -42,4 +51,12 @@ private:
     int FReadFd = -1;
     int FPidFd = -1;
     bool FEnd = false;
+    bool FShowWindow = false;
+#ifdef _WIN32
+    // The Windows core's child; the deleter lives in uChildProcess_win.cpp, where the type is whole.
+    struct TWinDelete {
+        void operator()(WinPlatform::TWinChildProcess *Child) const;
+    };
+    std::unique_ptr<WinPlatform::TWinChildProcess, TWinDelete> FWin;
+#endif
 };

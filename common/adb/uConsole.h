@@ -7,7 +7,8 @@
 // always given as a path and a list of whole arguments, never as one text that a shell or
 // the terminal would split again, so a serial or a path cannot change what runs.
 
-// Windows: %windir%\Sysnative\cmd.exe. Elsewhere: the terminal emulator (see FindTerminalEmulator).
+// Windows: the 64-bit cmd.exe (%windir%\Sysnative\cmd.exe for a 32-bit build on 64-bit Windows,
+// else System32's). Elsewhere: the terminal emulator (see FindTerminalEmulator).
 QString GetNativeCmdPath();
 // The terminal emulator: $TERMINAL, then x-terminal-emulator, then common ones; "" if none.
 QString FindTerminalEmulator();

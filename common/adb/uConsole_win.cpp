@@ -1,23 +1,20 @@
 #include "uConsole.h"
 
-#include "uShellOpen.h"
+#include "WinShell.h"
+#include "uWinText.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 // Declared here only: the per-platform half of CreateConsoleProcess and StartInNewConsole.
 bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const QStringList &Arguments,
                   TConsoleProcessInfo &ProcessInfo);
 
-QString GetNativeCmdPath()
-{
-    const QString Windir = qEnvironmentVariable("windir");
-    return QDir::toNativeSeparators(Windir + QStringLiteral("\\Sysnative\\cmd.exe")).trimmed();
-}
+QString GetNativeCmdPath() { return FromWide(WinPlatform::GetNativeCmdPath()); }
 
 QString FindTerminalEmulator() { return GetNativeCmdPath(); }
 
-// cmd runs the program itself; the title is set by the console's startup block, still to come.
+// The console window is the program's own (its title comes from the startup block), so
+// the command is the program itself; cmd only runs it for the /K forms.
 QStringList TerminalCommand(const QString &Terminal, const QString &Title, const QStringList &Command)
 {
     (void)Terminal;
@@ -28,18 +25,19 @@ QStringList TerminalCommand(const QString &Terminal, const QString &Title, const
 void OpenCommandPrompt(const QString &Folder)
 {
     if (QFileInfo(Folder).isDir())
-        StartDetachedQuietly(GetNativeCmdPath(), {}, Folder);
+        (void)WinPlatform::OpenCommandPrompt(WidePath(Folder));
 }
 
-// A stub for now: the program starts without a console of its own.
 bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const QStringList &Arguments,
                   TConsoleProcessInfo &ProcessInfo)
 {
     ProcessInfo.ProcessId = 0;
     if (Program.isEmpty())
         return false;
-    qint64 Pid = 0;
-    const bool Started = StartDetachedQuietly(Program, Arguments, Startup.WorkingFolder, &Pid);
-    ProcessInfo.ProcessId = Started ? Pid : 0;
+    std::uint32_t Pid = 0;
+    const bool Started =
+        WinPlatform::StartInNewConsole(WideText(Startup.Title), WidePath(Program), WideList(Arguments), &Pid,
+                                       Startup.WorkingFolder.isEmpty() ? std::wstring() : WidePath(Startup.WorkingFolder));
+    ProcessInfo.ProcessId = Started ? static_cast<qint64>(Pid) : 0;
     return Started;
 }

@@ -3,13 +3,13 @@
 #include "uChildProcess.h"
 #include "uCommandLine.h"
 #include "uLinePipeline.h"
+#include "uShellOpen.h"
 #include "uTaskRunner.h"
 #include "uThreadOrder.h"
 #include "uUtf8Text.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QProcess>
 #include <QThread>
 
 #include <cstring>
@@ -166,14 +166,15 @@ void TReadADB::Execute()
     FFinished = true;
 }
 
+void TReadADB::RunOneShot(const QString &ADBPath, const QStringList &iArgs)
+{
+    // A process start with an argument list, never the shell with one parameter text:
+    // nothing in a serial can become an argument of its own. Nobody reads its output, so
+    // it goes to the null device (and on Windows no console window shows).
+    (void)StartDetachedQuietly(ADBPath, iArgs);
+}
+
 void TReadADB::RunOneShot(const QString &ADBPath, const QString &iCommand)
 {
-    // Nobody reads its output, so it goes nowhere rather than into our terminal.
-    QProcess Process;
-    Process.setProgram(ADBPath);
-    Process.setArguments(SplitCommandLine(iCommand));
-    Process.setStandardInputFile(QProcess::nullDevice());
-    Process.setStandardOutputFile(QProcess::nullDevice());
-    Process.setStandardErrorFile(QProcess::nullDevice());
-    Process.startDetached();
+    RunOneShot(ADBPath, SplitCommandLine(iCommand));
 }

@@ -101,8 +101,12 @@ public:
     // says. Waits for an end report already under way; call it on the owner's thread.
     void Detach();
 
-    // Fire-and-forget start of one adb command line (iCommand is command-line text); no
+    // Fire-and-forget start of adb with iArgs, each one whole argument (Windows: quoted
+    // by the command-line rules, so a serial or a path cannot add arguments); hidden, no
     // output is read, nothing is reported.
+    static void RunOneShot(const QString &ADBPath, const QStringList &iArgs);
+    // The same with command-line text, split by SplitCommandLine (quote outside text with
+    // ArgumentText).
     static void RunOneShot(const QString &ADBPath, const QString &iCommand);
 
     const QString FCommand;
@@ -129,3 +133,4 @@ private:
 };
 
 inline void RunOneShot(const QString &ADBPath, const QString &iCommand) { TReadADB::RunOneShot(ADBPath, iCommand); }
+inline void RunOneShot(const QString &ADBPath, const QStringList &iArgs) { TReadADB::RunOneShot(ADBPath, iArgs); }

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+// Windows starts all of these through the Windows core (uShellOpen_win.cpp).
+#ifndef Q_OS_WIN
+
 bool StartDetachedQuietly(const QString &Program, const QStringList &Arguments, const QString &WorkingFolder,
                           qint64 *Pid)
 {
@@ -53,3 +56,4 @@ void RunCommandLine(const QString &CommandLine, int ShowCommand)
     const QString Program = Parts.takeFirst();
     StartDetachedQuietly(Program, Parts);
 }
+#endif

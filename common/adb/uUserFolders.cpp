@@ -18,6 +18,8 @@ QString GetApplicationFolder()
 
 QString ApplicationUserModelId() { return UserModelId; }
 
+// Windows sets the taskbar identity and reads version resources itself (uUserFolders_win.cpp).
+#ifndef Q_OS_WIN
 void SetApplicationUserModelId()
 {
     // QGuiApplication's desktopFileName, reached by its property so this unit stays Core only.
@@ -37,3 +39,4 @@ QString GetVersionText(const QString &FileName, bool Detailed)
                 QString::number(SUITE_VERSION_TWEAK);
     return Text;
 }
+#endif

@@ -1,18 +1,24 @@
 #include "uUserFolders.h"
 
-#include <QCoreApplication>
+#include "WinSystem.h"
+#include "uWinText.h"
+
 #include <QDir>
 
 QString GetUserDataFolder()
 {
-    return QDir::toNativeSeparators(
-        QDir(qEnvironmentVariable("APPDATA")).filePath(QStringLiteral("Brindlecott/androidQuillon")));
+    QString Roaming = FromWide(WinPlatform::RoamingAppDataFolder());
+    // Only if the system cannot name the folder: the variable that normally names it.
+    if (Roaming.isEmpty())
+        Roaming = qEnvironmentVariable("APPDATA");
+    return QDir::toNativeSeparators(QDir(Roaming).filePath(QStringLiteral("Brindlecott/androidQuillon")));
 }
 
-QString ExecutablePath()
+QString ExecutablePath() { return FromWide(WinPlatform::ExecutablePath()); }
+
+void SetApplicationUserModelId() { (void)WinPlatform::SetApplicationUserModelId(WideText(ApplicationUserModelId())); }
+
+QString GetVersionText(const QString &FileName, bool Detailed)
 {
-    // Without the application object there is no portable way here yet.
-    if (QCoreApplication::instance() != nullptr)
-        return QCoreApplication::applicationFilePath();
-    return {};
+    return FromWide(WinPlatform::GetVersionText(WidePath(FileName), Detailed));
 }

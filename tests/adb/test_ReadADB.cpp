@@ -403,3 +403,30 @@ TEST(RunOneShot, StartsTheCommandWithoutWaiting)
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }));
     RunOneShot(u"/no/such/adb"_qs, u"-s x logcat -c"_qs);  // fails unseen
 }
+
+TEST(RunOneShot, ASerialCannotAddArguments)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    int N = 0;
+    for (const QString &Serial : {u"ser 1"_qs, u"a\"b"_qs, u"x -s y logcat"_qs, u"'q' \\"_qs, u"$(id)"_qs}) {
+        const QString File = Dir.filePath(u"args%1"_qs.arg(++N));
+        const QByteArray Value = QFile::encodeName(File);
+        TScopedEnv FileEnv("CHILD_ARGS_FILE", &Value);
+        RunOneShot(ChildArgs(), QStringList{u"-s"_qs, Serial, u"logcat"_qs, u"-c"_qs});
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(File); }));
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(F.readAll()), u"[-s]\n["_qs + Serial + u"]\n[logcat]\n[-c]\n"_qs)
+            << Serial.toStdString();
+        // The text form with the serial quoted gives the same.
+        const QString File2 = File + u"t"_qs;
+        const QByteArray Value2 = QFile::encodeName(File2);
+        TScopedEnv FileEnv2("CHILD_ARGS_FILE", &Value2);
+        RunOneShot(ChildArgs(), u"-s "_qs + ArgumentText(Serial) + u" logcat -c"_qs);
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(File2); }));
+        QFile F2(File2);
+        ASSERT_TRUE(F2.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(F2.readAll()), u"[-s]\n["_qs + Serial + u"]\n[logcat]\n[-c]\n"_qs);
+    }
+}
