@@ -108,13 +108,17 @@ QString AwayTimeText(std::chrono::milliseconds AAway)
 }
 
 bool WaitForDevice(const TTaskContext& AContext, const TListDevices& AListDevices, const QString& ASerial,
-                   std::chrono::milliseconds AInterval)
+                   std::chrono::milliseconds AInterval, bool* AWasAway)
 {
+    if (AWasAway)
+        *AWasAway = false;
     for (;;) {
         if (AContext.Cancelled())
             return false;
         if (AListDevices().contains(ASerial))
             return !AContext.Cancelled();
+        if (AWasAway)
+            *AWasAway = true;
         for (auto waited = std::chrono::milliseconds(0); waited < AInterval; waited += CancelStep) {
             if (AContext.Cancelled())
                 return false;
@@ -124,21 +128,22 @@ bool WaitForDevice(const TTaskContext& AContext, const TListDevices& AListDevice
 }
 
 quint64 StartWaitForDevice(TTaskRunner& ARunner, const QString& AADBPath, const QString& ASerial,
-                           std::function<void()> AOnBack, std::chrono::milliseconds AInterval)
+                           TDeviceBack AOnBack, std::chrono::milliseconds AInterval)
 {
     auto back = std::make_shared<bool>(false);
+    auto away = std::make_shared<bool>(false);
     return ARunner.Start(
-        [AADBPath, ASerial, AInterval, back](const TTaskContext& AContext) {
+        [AADBPath, ASerial, AInterval, back, away](const TTaskContext& AContext) {
             // "adb devices" also starts the server again after a kill-server or a restart.
             const TListDevices list = [AADBPath] {
                 QString output;
                 RunProgramCaptured(AADBPath, {QStringLiteral("devices")}, output);
                 return TADBDeviceLoader::ParseDevices(output);
             };
-            *back = WaitForDevice(AContext, list, ASerial, AInterval);
+            *back = WaitForDevice(AContext, list, ASerial, AInterval, away.get());
         },
-        [back, AOnBack = std::move(AOnBack)](const TTaskEnd& AEnd) {
+        [back, away, AOnBack = std::move(AOnBack)](const TTaskEnd& AEnd) {
             if (*back && !AEnd.Superseded && !AEnd.Failed && AOnBack)
-                AOnBack();
+                AOnBack(*away);
         });
 }

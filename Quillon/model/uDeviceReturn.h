@@ -62,10 +62,14 @@ private:
 // Lists the ready devices' serials (adb devices); runs on the waiting thread.
 using TListDevices = std::function<QStringList()>;
 // Blocks until AListDevices names ASerial (true) or the job is cancelled (false), asking
-// every AInterval; the cancel flag is looked at in small steps meanwhile.
+// every AInterval; the cancel flag is looked at in small steps meanwhile. AWasAway, when
+// given, tells whether some listing lacked the serial.
 bool WaitForDevice(const TTaskContext& AContext, const TListDevices& AListDevices, const QString& ASerial,
-                   std::chrono::milliseconds AInterval);
+                   std::chrono::milliseconds AInterval, bool* AWasAway = nullptr);
+// Called on the main thread when the awaited serial is listed; AWasAway is false when it
+// was listed at the first ask (adb ended under a device that stayed).
+using TDeviceBack = std::function<void(bool AWasAway)>;
 // The same as a job of ARunner asking adb at AADBPath; AOnBack runs on the main thread when
 // the serial is back (not when the wait was cancelled or superseded). Returns the job id.
 quint64 StartWaitForDevice(TTaskRunner& ARunner, const QString& AADBPath, const QString& ASerial,
-                           std::function<void()> AOnBack, std::chrono::milliseconds AInterval = std::chrono::seconds(1));
+                           TDeviceBack AOnBack, std::chrono::milliseconds AInterval = std::chrono::seconds(1));

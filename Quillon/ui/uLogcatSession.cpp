@@ -168,10 +168,10 @@ void TLogcatSession::DeviceWentAway()
     // a clear during the wait does not bring the cleared lines back.
     FAwaySeam = TLogcatSeam::AtEnd(FList.Lines());
     ShowSessionStatus(QStringLiteral("device %1 went away: waiting for it to come back (stop ends the wait).").arg(FDeviceId), 0);
-    StartWaitForDevice(*FWaitRunner, FADBPath, FDeviceId, [this] { DeviceBack(); }, FWaitInterval);
+    StartWaitForDevice(*FWaitRunner, FADBPath, FDeviceId, [this](bool AWasAway) { DeviceBack(AWasAway); }, FWaitInterval);
 }
 
-void TLogcatSession::DeviceBack()
+void TLogcatSession::DeviceBack(bool AWasAway)
 {
     if (!FWaiting || !FLogging)
         return;
@@ -180,6 +180,14 @@ void TLogcatSession::DeviceBack()
     // The device repeats the lines of the last time it sent; the seam drops the ones held.
     TLogcatSeam Seam = std::exchange(FAwaySeam, TLogcatSeam());
     const QString From = Seam.ResumeTime();
+    // With no time to go on from, a device that never left would send its whole buffer again,
+    // and a stream that ends by itself would be shown over and over: the session stays ended.
+    if (From.isEmpty() && !AWasAway) {
+        ShowSessionStatus(QStringLiteral("device %1: logcat ended with no time to go on from, it is not started again.")
+                              .arg(FDeviceId),
+                          BackMessageMs);
+        return;
+    }
     const QStringList Arguments = From.isEmpty() ? LogcatArguments(FDeviceId) : ResumeLogcatArguments(FDeviceId, From);
     FSeamOwners.push_back(std::make_unique<TSeamOwner>(FOwner, std::move(Seam)));
     FResumedOwner = FSeamOwners.back().get();

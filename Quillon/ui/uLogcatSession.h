@@ -70,7 +70,7 @@ public:
 private:
     class TSeamOwner;
     void DeviceWentAway();
-    void DeviceBack();
+    void DeviceBack(bool AWasAway);
     void EndWaiting();
     void ShowSessionStatus(const QString& AMessage, int AHideAfterMs);
     void CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft);

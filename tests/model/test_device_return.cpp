@@ -116,17 +116,29 @@ TEST(WaitForDevice, ReturnsWhenTheSerialIsListedAndStopsWhenCancelled)
     TTaskRunner runner(&guard);
     std::atomic<int> asked{0};
     bool back = false;
+    bool away = false;
     bool ended = false;
     runner.Start(
         [&](const TTaskContext& AContext) {
             back = WaitForDevice(AContext, [&] {
                 return ++asked < 3 ? QStringList{QStringLiteral("other")} : QStringList{QStringLiteral("other"), QStringLiteral("emu-1")};
-            }, QStringLiteral("emu-1"), std::chrono::milliseconds(20));
+            }, QStringLiteral("emu-1"), std::chrono::milliseconds(20), &away);
         },
         [&](const TTaskEnd&) { ended = true; });
     ASSERT_TRUE(WaitUntil([&] { return ended; }));
     EXPECT_TRUE(back);
+    EXPECT_TRUE(away);
     EXPECT_EQ(asked.load(), 3);
+
+    // Listed at the first ask: it never left.
+    ended = false;
+    runner.Start([&](const TTaskContext& AContext) {
+        back = WaitForDevice(AContext, [] { return QStringList{QStringLiteral("emu-1")}; }, QStringLiteral("emu-1"),
+                             std::chrono::milliseconds(20), &away);
+    }, [&](const TTaskEnd&) { ended = true; });
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(away);
 
     ended = false;
     back = true;

@@ -67,16 +67,24 @@ protected:
 
 TEST_F(QuillonSessionFaults, DeviceLeavesMidStream)
 {
-    WriteSession(QStringLiteral("!stream logcat.txt rate=4000\n!stderr error: device 'emulator-5554' not found\n!exit 1"));
     TfrmMain& W = OpenWindow();
+    // From now on the device is missing from adb's listings.
+    WriteScenario(QString::fromUtf8(DefaultScenario)
+                      .replace(StreamLine, QStringLiteral("!stream logcat.txt rate=4000\n"
+                                                          "!stderr error: device 'emulator-5554' not found\n!exit 1"))
+                      .replace(QStringLiteral("emulator-5554\tdevice\n"), QString()));
     W.Controls().btnLogcat->click();
-    ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
     EXPECT_EQ(RecordLine(W, 199), ThreadtimeLine(199));
     EXPECT_EQ(RecordLine(W, 200), QStringLiteral("error: device 'emulator-5554' not found"));
     EXPECT_TRUE(Responsive());
+    Pump(300);
+    EXPECT_FALSE(W.HasReader()) << "no logcat runs while the device is away";
+    EXPECT_TRUE(W.Logging()) << "the session waits for the device or the user's stop";
+    EXPECT_EQ(Rows(), 201);
 
-    // The device is gone from the next listing; once it is back a session runs again.
+    // The stop ends the wait; the device is gone from the next listing; once it is back a
+    // session runs again.
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
     W.Controls().btnLogcat->click();
     W.Controls().btnReload->click();
@@ -90,19 +98,23 @@ TEST_F(QuillonSessionFaults, DeviceLeavesMidStream)
 TEST_F(QuillonSessionFaults, AdbKilledMidStreamKeepsEveryLineThatReachedThePipe)
 {
     // The pid file is written after the whole stream was flushed into the pipe, so a kill
-    // at once still finds all 200 lines in it.
-    WriteSession(QStringLiteral("!stream logcat.txt\n!sleep 1\n!pidfile logcat.pid\n!wait"));
+    // at once still finds all 200 lines in it. The session then goes on from the last time
+    // received, with a logcat that has nothing new to say.
+    WriteSession(QStringLiteral("!stream logcat.txt\n!sleep 1\n!pidfile logcat.pid\n!wait\n\n"
+                                "@@ -s * logcat -v threadtime -T *\n!wait"));
     TfrmMain& W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return !ReadPidFile().isEmpty(); }));
     ASSERT_EQ(::kill(static_cast<pid_t>(ReadPidFile().toInt()), SIGKILL), 0);
-    ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Record().filter(QStringLiteral("-T")).size() == 1; }))
+        << Record().join(u'|').toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
     Pump(100);
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 200);
     EXPECT_EQ(RecordLine(W, 0), ThreadtimeLine(0));
     EXPECT_EQ(RecordLine(W, 199), ThreadtimeLine(199));
-    EXPECT_TRUE(W.Logging()) << "the session waits for the user's stop";
+    EXPECT_TRUE(W.Logging()) << "the session goes on until the user's stop";
+    EXPECT_TRUE(W.HasReader());
     EXPECT_TRUE(Responsive());
     StopAndStartAgain(W);
 }
@@ -111,13 +123,17 @@ TEST_F(QuillonSessionFaults, AdbServerKilledDuringASession)
 {
     // The server goes: the logcat client reports the broken connection and ends; the next
     // call starts a new server, whose notes come before the listing.
+    // The session goes on from the last time received, once a listing finds the device.
     WriteSession(QStringLiteral("!stream logcat.txt\n!sleep 50\n"
-                                "!stderr error: protocol fault (couldn't read status): Connection reset by peer\n!exit 1"));
+                                "!stderr error: protocol fault (couldn't read status): Connection reset by peer\n!exit 1\n\n"
+                                "@@ -s * logcat -v threadtime -T *\n!wait"));
     TfrmMain& W = OpenWindow();
     W.Controls().btnLogcat->click();
-    ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Record().filter(QStringLiteral("-T")).size() == 1; }))
+        << Record().join(u'|').toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
     EXPECT_EQ(RecordLine(W, 200), QStringLiteral("error: protocol fault (couldn't read status): Connection reset by peer"));
+    EXPECT_TRUE(W.HasReader());
 
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(QStringLiteral("@@ devices\n"),
