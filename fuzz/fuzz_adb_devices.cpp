@@ -1,5 +1,6 @@
 // What "adb devices" and "getprop" print, parsed: every serial is the text before the
-// first tab of a line whose state reads "device", in the order of the lines, none missed;
+// first tab of a line whose state reads "device", in the order of the lines, none missed
+// (but one holding a NUL, which no command line can pass whole);
 // every property field is the text between the last brackets of its own line.
 
 #include "FuzzCheck.h"
@@ -30,7 +31,7 @@ void CheckDevices(const QString &AText)
     QStringList expected;
     for (const QString &line : Lines(AText)) {
         const qsizetype tab = line.indexOf(u'\t');
-        if (tab <= 0)
+        if (tab <= 0 || line.left(tab).contains(QChar(0)))
             continue;
         if (line.mid(tab + 1).toUpper() == QStringLiteral("DEVICE"))
             expected.append(line.left(tab));

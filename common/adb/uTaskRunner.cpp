@@ -3,9 +3,11 @@
 #include "uThreadOrder.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
 
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -138,3 +140,16 @@ bool TTaskRunner::IsCurrent(quint64 JobId) const
 }
 
 int TTaskRunner::RunningJobs() { return Running.load(); }
+
+bool TTaskRunner::WaitForRunningJobs(int ATimeoutMs)
+{
+    QDeadlineTimer Deadline(ATimeoutMs);
+    while (Running.load() > 0) {
+        if (Deadline.hasExpired())
+            return false;
+        // A job may be handing back to this thread (and waiting for it) right now.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}

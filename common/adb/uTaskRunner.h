@@ -78,6 +78,10 @@ public:
 
     // Worker threads of every runner that have not ended yet.
     static int RunningJobs();
+    // Lets the worker threads end before the process does (their jobs use Qt's and the
+    // library's globals, which go at exit), running the main thread's events meanwhile.
+    // True when none is left within ATimeoutMs. Call on the main thread, windows gone.
+    static bool WaitForRunningJobs(int ATimeoutMs);
 
 private:
     QPointer<QObject> FGuard;

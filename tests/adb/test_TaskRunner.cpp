@@ -212,3 +212,23 @@ TEST_F(TaskRunner, AJobThatThrowsStillRunsItsEndStep)
     ASSERT_TRUE(RunEventsUntil([&] { return Log->Ends.size() == 3; }));
     EXPECT_FALSE(Log->Ends[2].Failed);
 }
+
+TEST_F(TaskRunner, TheWaitAtExitRunsHandBacksAndGivesUpOnAJobThatHangs)
+{
+    // A job that waits for the main thread while the main thread waits for it.
+    TTaskRunner Unguarded;
+    bool RanOnMain = false;
+    Unguarded.Start([&](const TTaskContext &AContext) {
+        QThread::msleep(20);
+        AContext.RunSync([&] { RanOnMain = true; });
+    });
+    EXPECT_TRUE(TTaskRunner::WaitForRunningJobs(5000));
+    EXPECT_TRUE(RanOnMain);
+
+    TLatch Latch;
+    TTaskRunner Runner;
+    Runner.Start([&](const TTaskContext &) { Latch.Wait(); });
+    EXPECT_FALSE(TTaskRunner::WaitForRunningJobs(50));
+    Latch.Open();
+    EXPECT_TRUE(TTaskRunner::WaitForRunningJobs(5000));
+}

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include "uTaskRunner.h"
+
 #include <gtest/gtest.h>
 
 // Widget-free tests still need an application object for Qt's event loop and timers.
@@ -7,5 +9,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int Result = RUN_ALL_TESTS();
+    // Jobs a test left running end before the globals they use do.
+    TTaskRunner::WaitForRunningJobs(10000);
+    return Result;
 }

@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "uTaskRunner.h"
+
 #include <gtest/gtest.h>
 
 // One application object for every test of a program: windows, the clipboard and
@@ -11,5 +13,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int Result = RUN_ALL_TESTS();
+    // Jobs a test left running end before the globals they use do.
+    TTaskRunner::WaitForRunningJobs(10000);
+    return Result;
 }

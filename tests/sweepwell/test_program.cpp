@@ -30,7 +30,7 @@ TEST_F(SweepwellProgram, WithoutADisplayItSaysSoAndEnds)
     ASSERT_TRUE(Program.waitForFinished(10000));
     EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Program.exitCode(), 1);
-    EXPECT_TRUE(Program.readAllStandardError().contains("no display to show its window on"));
+    EXPECT_TRUE(Program.readAllStandardError().contains("a graphical session is needed, but no display was found"));
 }
 
 TEST_F(SweepwellProgram, StartsOffscreenAndKeepsItsWindowOpen)

@@ -3,14 +3,20 @@
 #include "ApplicationIdle.h"
 #include "WindowPlacement.h"
 #include "uIniManager.h"
+#include "uTaskRunner.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// How long the end waits for worker threads still running.
+constexpr int ExitWaitMs = 3000;
+
 
 // Whether one platform plugin name (with its ":options") can start with these variables.
 bool PlatformReachable(QByteArray APlatform, const QByteArray &ADisplay, const QByteArray &AWaylandDisplay)
@@ -88,6 +94,12 @@ int TApplicationShell::Run(const TWindowFactory &ACreateMainWindow)
         Settings->Finish([](const QString &AMessage) {
             QMessageBox::critical(nullptr, QApplication::applicationName(), AMessage, QMessageBox::Ok);
         });
+    }
+    // A job still asking adb would use the globals that exit tears down: it gets a moment
+    // to end, and one that hangs does not hold the program (nothing is left to write).
+    if (!TTaskRunner::WaitForRunningJobs(ExitWaitMs)) {
+        std::fflush(nullptr);
+        std::_Exit(Result);
     }
     return Result;
 }
