@@ -45,7 +45,7 @@ include(CPack)
 
 # Builds the package, unpacks it into a scratch root and starts each program from there.
 # Sanitized builds link run-time libraries that no package should depend on.
-if(SUITE_BUILD_TESTS AND NOT SUITE_SANITIZE)
+if(SUITE_BUILD_TESTS AND NOT SUITE_SANITIZE AND NOT SUITE_TSAN)
   add_test(NAME SuitePackage
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND}
       "${_suite_programs}")

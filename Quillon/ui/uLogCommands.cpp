@@ -281,7 +281,7 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
         });
     }
 
-    TTaskRunner(this).Start([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result](const TTaskContext&) {
+    TTaskRunner(this).Start([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result](const TTaskContext& AContext) {
         QElapsedTimer sinceProgress;
         sinceProgress.start();
         int lastPercent = -1;
@@ -290,20 +290,14 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
                 return;
             lastPercent = APercent;
             sinceProgress.restart();
-            if (QCoreApplication* app = QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(
-                    app, [guard, cancel, APercent] { if (guard && !cancel->load()) guard->ShowLoadProgress(APercent); }, Qt::QueuedConnection);
-            }
+            AContext.Post([guard, cancel, APercent] { if (guard && !cancel->load()) guard->ShowLoadProgress(APercent); });
         };
         QString error;
         *result = ReadLogFile(fileName, progress, cancel.get(), &error);
         const bool ok = *result != nullptr;
         if (cancel->load())
             return;
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app, [guard, cancel, ok, error] { if (guard && !cancel->load()) guard->FinishLoading(ok, error); }, Qt::QueuedConnection);
-        }
+        AContext.Post([guard, cancel, ok, error] { if (guard && !cancel->load()) guard->FinishLoading(ok, error); });
     }, {}, FLoading->Cancel);
     return true;
 }

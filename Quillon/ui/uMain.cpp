@@ -27,6 +27,7 @@
 #include "uProcessForm.h"
 #include "uStyleTable.h"
 #include "uStyleUtils.h"
+#include "uThreadOrder.h"
 #include "uUserFolders.h"
 
 #include <QApplication>
@@ -676,7 +677,7 @@ void TfrmMain::FinishReadLine(int Tag)
 {
     qDebug().noquote() << QStringLiteral("TfrmMain.FinishReadLine %1").arg(Tag);
     // Reader thread: only a queued note to the window, which Qt drops once the window is gone.
-    QMetaObject::invokeMethod(this, &TfrmMain::ReaderEnded, Qt::QueuedConnection);
+    InvokeInOrder(this, [this] { ReaderEnded(); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::ReaderEnded()

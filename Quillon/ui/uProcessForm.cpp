@@ -10,6 +10,7 @@
 #include "uStyleTable.h"
 #include "uStyleUtils.h"
 #include "uTaskRunner.h"
+#include "uThreadOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -272,6 +273,6 @@ TProcessForm* CreateProcessForm(QWidget* AForm, const QString& AAdbPath, const Q
     if (app == nullptr || QThread::currentThread() == app->thread())
         work();
     else
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+        InvokeInOrder(app, work, Qt::BlockingQueuedConnection);
     return result;
 }

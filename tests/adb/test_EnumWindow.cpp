@@ -57,7 +57,7 @@ protected:
         if (Server.state() != QProcess::NotRunning) {
             // SIGTERM lets the server remove its socket and lock file; SIGKILL only if it hangs.
             Server.terminate();
-            if (!Server.waitForFinished(5000)) {
+            if (!Server.waitForFinished(20000)) {
                 Server.kill();
                 Server.waitForFinished(5000);
             }

@@ -5,6 +5,7 @@
 #include "uLogCommands.h"
 #include "uQueryADBDialog.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <chrono>
@@ -329,8 +330,11 @@ TEST_F(QuillonSession, FirstShowAsksForAMissingAdbPath)
     ASSERT_TRUE(WaitUntil([&] { return Answerer.Seen.size() >= 3; }));
     EXPECT_EQ(Answerer.Seen.at(0), QStringLiteral("box:") + ADBPathQueryMessage);
     // The empty path is filled with the first candidate (none on a machine without adb);
-    // Cancel keeps the stored empty path.
-    EXPECT_EQ(Answerer.Seen.at(1), QStringLiteral("dialog:") + GetADBPathCandidates().value(0));
+    // Cancel keeps the stored empty path. Running adb servers are candidates too, and those
+    // of tests running beside this one come and go: the one shown was a program then.
+    ASSERT_TRUE(Answerer.Seen.at(1).startsWith(QStringLiteral("dialog:")));
+    const QString Shown = Answerer.Seen.at(1).mid(7);
+    EXPECT_TRUE(Shown == GetADBPathCandidates().value(0) || QFileInfo(Shown).isExecutable()) << Shown.toStdString();
     EXPECT_EQ(Answerer.Seen.at(2), QStringLiteral("box:\"\" was not found."));
     // Shown again later: no second prompt.
     Window->hide();
