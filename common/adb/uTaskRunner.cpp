@@ -78,7 +78,8 @@ TTaskRunner::~TTaskRunner() = default;
 quint64 TTaskRunner::Start(TJob Job, TEndStep End, std::shared_ptr<std::atomic<bool>> Cancel)
 {
     auto State = std::make_shared<TTaskContext::TState>();
-    State->Id = NextId.fetch_add(1);
+    const quint64 Id = NextId.fetch_add(1);
+    State->Id = Id;
     State->Cancel = Cancel ? std::move(Cancel) : std::make_shared<std::atomic<bool>>(false);
     State->Guard = FGuard;
     State->Guarded = FGuarded;
@@ -119,7 +120,7 @@ quint64 TTaskRunner::Start(TJob Job, TEndStep End, std::shared_ptr<std::atomic<b
     }
     if (Previous)
         Previous->Cancel->store(true);
-    return State->Id;
+    return Id;
 }
 
 void TTaskRunner::Cancel()
