@@ -125,16 +125,21 @@ TEST_F(QuillonSession, ClearWithoutADeviceOnlyEmptiesTheRecords)
 
 TEST_F(QuillonSession, AdbEndingByItselfThenStop)
 {
+    TfrmMain& W = OpenWindow();
+    // The device goes offline: adb ends, and the listings no longer name it, so the session
+    // waits for it to come back.
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
-                               QStringLiteral("!stream logcat.txt\nerror: device offline")));
-    TfrmMain& W = OpenWindow();
+                               QStringLiteral("!stream logcat.txt\nerror: device offline"))
+                      .replace(QStringLiteral("emulator-5554\tdevice\n"), QString()));
     W.Controls().btnLogcat->click();
     // The window learns of the end on its own thread and lets go of the reader.
     ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
     EXPECT_TRUE(W.Logging());
     EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("st&op"));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
+    Pump(200);
+    EXPECT_FALSE(W.HasReader());
     // adb's last words become a record of their own.
     EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(200)).Body(), QStringLiteral("error: device offline"));
 
