@@ -63,22 +63,24 @@ protected:
         WriteLines(QStringLiteral("part1.txt"), 0, 60);
         WriteLines(QStringLiteral("part2.txt"), 57, 100, ABackwards);
         const QString First = QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n");
+        const QString Back = Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n"
+                                                                     "!stream part2.txt then=wait\n"));
         WriteScenario(Scenario(true, First));
         TfrmMain& W = OpenWindow(1);
-        if (AAwayForAWhile)
-            WriteScenario(Scenario(false, First));
+        // After a server restart the device is listed at the first ask: the resumed logcat
+        // must be ready before the session starts.
+        WriteScenario(AAwayForAWhile ? Scenario(false, First) : Back);
         W.Controls().btnLogcat->click();
-        ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("device emulator-5554 went away")); }))
-            << StatusTexts(W).join(u'|').toStdString();
-        EXPECT_EQ(W.DisplayLogLineList().LogCount(), 60);
-        EXPECT_TRUE(W.Logging()) << "the session goes on while it waits";
-        EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("st&op"));
         if (AAwayForAWhile) {
+            ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("device emulator-5554 went away")); }))
+                << StatusTexts(W).join(u'|').toStdString();
+            EXPECT_EQ(W.DisplayLogLineList().LogCount(), 60);
+            EXPECT_TRUE(W.Logging()) << "the session goes on while it waits";
+            EXPECT_EQ(W.Controls().btnLogcat->text(), QStringLiteral("st&op"));
             Pump(1500); // a few asks of adb that find no device
             EXPECT_EQ(W.DisplayLogLineList().LogCount(), 60);
+            WriteScenario(Back);
         }
-        WriteScenario(Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n"
-                                                              "!stream part2.txt then=wait\n")));
         ASSERT_TRUE(WaitUntil([&] { return Rows() >= 100; }));
         Pump(300);
         EXPECT_TRUE(StatusContains(W, QStringLiteral("device emulator-5554 is back after")))
