@@ -19,6 +19,9 @@ void ShellOpen(const QString &Document);
 void ShellOpenProgram(const QString &ProgramPath, const QStringList &Arguments);
 // The program registered for Extension (".html"); "" when none can be found.
 QString GetAssociatedProgram(const QString &Extension);
+// The extension OpenWithAssociatedProgram opens FileName by: Extension, else the file's
+// own suffix with its dot; empty when the file does not exist or has neither.
+QString DocumentExtension(const QString &FileName, const QString &Extension);
 // Opens an existing FileName with the program registered for Extension (empty: the file's own).
 void OpenWithAssociatedProgram(const QString &FileName, const QString &Extension);
 // Starts command-line text (split by the Windows rules, no shell) without waiting.

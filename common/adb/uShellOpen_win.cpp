@@ -5,7 +5,6 @@
 #include "uCommandLine.h"
 #include "uWinText.h"
 
-#include <QFileInfo>
 
 namespace {
 constexpr int ShowNormal = 1;  // SW_SHOWNORMAL
@@ -50,12 +49,7 @@ QString GetAssociatedProgram(const QString &Extension)
 
 void OpenWithAssociatedProgram(const QString &FileName, const QString &Extension)
 {
-    const QFileInfo Info(FileName);
-    if (!Info.exists())
-        return;
-    QString Ext = Extension;
-    if (Ext.isEmpty() && !Info.suffix().isEmpty())
-        Ext = QLatin1Char('.') + Info.suffix();
+    const QString Ext = DocumentExtension(FileName, Extension);
     if (Ext.isEmpty())
         return;
     const std::wstring Program =
