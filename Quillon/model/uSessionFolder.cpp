@@ -83,15 +83,14 @@ QString TSessionFolder::NewSessionPath(const QString& ADeviceId, const QDateTime
     const QString Serial = SafeSerial(ADeviceId);
     for (int Try = 1;; ++Try) {
         // A second session in the same second gets a number after the time, joined by a
-        // character that sorts after "-": the order of names stays the order of starts.
-        const QString Stem = Base + (Try > 1 ? QStringLiteral(".%1").arg(Try, 2, 10, QLatin1Char('0')) : QString()) +
-                             (Serial.isEmpty() ? QString() : QStringLiteral("-") + Serial);
-        const QString Path = Dir.filePath(Stem + OpenSuffix);
-        bool Taken = QFileInfo::exists(Dir.filePath(Stem + LockSuffix));
-        for (const TSessionState State : {TSessionState::Open, TSessionState::Finished, TSessionState::Unfinished})
-            Taken = Taken || QFileInfo::exists(PathInState(Path, State));
+        // character that sorts after "-": the order of names stays the order of starts,
+        // whatever the serials.
+        const QString Start = Base + (Try > 1 ? QStringLiteral(".%1").arg(Try, 2, 10, QLatin1Char('0')) : QString());
+        bool Taken = false;
+        for (const QString& Name : Dir.entryList({Start + QStringLiteral("*")}, QDir::Files | QDir::System))
+            Taken = Taken || Name.at(Start.size()) == u'-' || Name.at(Start.size()) == u'.';
         if (!Taken)
-            return Path;
+            return Dir.filePath(Start + (Serial.isEmpty() ? QString() : QStringLiteral("-") + Serial) + OpenSuffix);
     }
 }
 
@@ -112,7 +111,10 @@ QStringList TSessionFolder::Prune(qint64 AKeepBytes, const QString& AKeep) const
 {
     std::vector<TSessionFile> Files = List();
     const QString Keep = AKeep.isEmpty() ? QString() : QFileInfo(AKeep).absoluteFilePath();
-    std::erase_if(Files, [&Keep](const TSessionFile& AFile) { return AFile.Path == Keep; });
+    // Running sessions, this program's or another's, are neither counted nor removed.
+    std::erase_if(Files, [&Keep](const TSessionFile& AFile) {
+        return AFile.Path == Keep || (AFile.State == TSessionState::Open && IsBeingWritten(AFile.Path));
+    });
     qint64 Total = 0;
     for (const TSessionFile& File : Files)
         Total += File.Size;
@@ -120,8 +122,6 @@ QStringList TSessionFolder::Prune(qint64 AKeepBytes, const QString& AKeep) const
     for (const TSessionFile& File : Files) {
         if (Total <= AKeepBytes)
             break;
-        if (File.State == TSessionState::Open && IsBeingWritten(File.Path))
-            continue;
         if (QFile::remove(File.Path)) {
             Total -= File.Size;
             Removed << File.Path;

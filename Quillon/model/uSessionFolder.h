@@ -46,8 +46,8 @@ public:
     [[nodiscard]] std::vector<TSessionFile> List() const;
 
     // Removes the oldest session files until the others take at most AKeepBytes together.
-    // Never removes AKeep (the running session, not counted) nor a file that some program
-    // still writes. Returns the removed paths.
+    // Running sessions (AKeep, and any file a program still writes) are neither counted
+    // nor removed. Returns the removed paths.
     QStringList Prune(qint64 AKeepBytes, const QString& AKeep = QString()) const;
 
     // The newest session file, when it was left by a crash (open, and nobody writes it)

@@ -110,7 +110,8 @@ void TSessionJournal::TShared::Fail(const QString& AReason)
 {
     // What the system took of the failed write is part of a line: the file goes back to
     // its last whole line, so even a program that ends now leaves no torn line.
-    (void)File.resize(Written.load());
+    if (!File.isSequential())
+        (void)File.resize(Written.load());
     {
         std::lock_guard Guard(Lock);
         FailReason = AReason;
@@ -139,7 +140,8 @@ std::unique_ptr<TSessionJournal> TSessionJournal::Open(const QString& APath, TFa
     Shared->Options = AOptions;
     Shared->OnFailed = std::move(AOnFailed);
     Shared->File.setFileName(APath);
-    if (!Shared->File.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    // Appending: a file that is there (never, by its name) would lose nothing.
+    if (!Shared->File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Fail(QStringLiteral("Cannot create \"%1\": %2").arg(APath, Shared->File.errorString()));
     try {
         TTaskRunner().Start([Shared](const TTaskContext&) { Shared->Run(); });

@@ -29,7 +29,7 @@ public:
     // Called once, on the writer thread, when the file stops taking lines.
     using TFailed = std::function<void(const QString& AReason)>;
 
-    // Creates the file at APath (an ".open.log" name of TSessionFolder; it must not exist)
+    // Creates the file at APath (an ".open.log" name of TSessionFolder), appending
     // and takes its lock. Null with AError set when either cannot be made.
     [[nodiscard]] static std::unique_ptr<TSessionJournal> Open(const QString& APath, TFailed AOnFailed, QString* AError,
                                                                TOptions AOptions);
