@@ -3,6 +3,7 @@
 // file while the session goes on.
 #include "quillon_fixture.h"
 
+#include "uLogCommands.h"
 #include "uSessionFolder.h"
 #include "uSessionRecovery.h"
 #include "uStatusBarArea.h"
@@ -84,26 +85,54 @@ protected:
     QString SessionsFolder() { return TSessionFolder::InDataFolder(Ini().Folder()); }
 };
 
-// The file holds what the window shows, as a save of the shown rows would; a stop gives it
-// its finished name.
+// The file holds what the window shows, as a save of the shown rows would; each normal end
+// (stop, a load, closing the window) gives it its finished name.
 TEST_F(QuillonSessionFiles, TheSessionFileIsTheSessionAsShown)
 {
-    TfrmMain& W = OpenWindow();
-    W.Controls().btnLogcat->click();
-    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
-    const QString Open = W.Session().SessionFilePath();
-    EXPECT_EQ(QFileInfo(Open).absolutePath(), QFileInfo(SessionsFolder()).absoluteFilePath());
-    EXPECT_TRUE(Open.endsWith(QStringLiteral("-emulator-5554.open.log"))) << Open.toStdString();
-    EXPECT_TRUE(TSessionFolder::IsBeingWritten(Open));
+    enum class TEnd { Stop, Load, Close };
+    for (const TEnd End : {TEnd::Stop, TEnd::Load, TEnd::Close}) {
+        SCOPED_TRACE(int(End));
+        TfrmMain& W = OpenWindow();
+        W.Controls().btnLogcat->click();
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+        const QString Open = W.Session().SessionFilePath();
+        EXPECT_EQ(QFileInfo(Open).absolutePath(), QFileInfo(SessionsFolder()).absoluteFilePath());
+        EXPECT_TRUE(Open.endsWith(QStringLiteral("-emulator-5554.open.log"))) << Open.toStdString();
+        EXPECT_TRUE(TSessionFolder::IsBeingWritten(Open));
+        const QString Saved = Dir.filePath(QStringLiteral("saved.log"));
+        ASSERT_TRUE(W.DisplayLogLineList().SaveToFile(Saved));
 
+        if (End == TEnd::Stop) {
+            W.Controls().btnLogcat->click();
+        } else if (End == TEnd::Load) {
+            W.LogCommands().Prompts().AskLoadFileName = [&] { return Saved; };
+            W.Controls().ActionFileLoad->trigger();
+        } else {
+            Window.reset();
+        }
+        const QString Finished = TSessionFolder::PathInState(Open, TSessionState::Finished);
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Finished); }));
+        EXPECT_FALSE(QFileInfo::exists(Open));
+        EXPECT_FALSE(QFileInfo::exists(TSessionFolder::LockPathOf(Open)));
+        EXPECT_EQ(ReadAll(Finished), ReadAll(Saved));
+        EXPECT_FALSE(TSessionFolder(SessionsFolder()).UnfinishedLast().has_value());
+        Window.reset();
+    }
+}
+
+// No session folder can be made: the status bar says so and the session goes on.
+TEST_F(QuillonSessionFiles, ASessionThatCannotBeSavedSaysSoAndGoesOn)
+{
+    QDir().mkpath(QFileInfo(SessionsFolder()).path());
+    QFile Blocker(SessionsFolder());
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    Blocker.close();
+    TfrmMain& W = OpenWindow();
+    W.show();
     W.Controls().btnLogcat->click();
-    const QString Finished = TSessionFolder::PathInState(Open, TSessionState::Finished);
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Finished); }));
-    EXPECT_FALSE(QFileInfo::exists(Open));
-    const QString Saved = Dir.filePath(QStringLiteral("saved.log"));
-    ASSERT_TRUE(W.DisplayLogLineList().SaveToFile(Saved));
-    EXPECT_EQ(ReadAll(Finished), ReadAll(Saved));
-    EXPECT_FALSE(TSessionFolder(SessionsFolder()).UnfinishedLast().has_value());
+    EXPECT_TRUE(StatusText(W).contains(QStringLiteral("the session is not saved"))) << StatusText(W).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    EXPECT_TRUE(W.Session().SessionFilePath().isEmpty());
 }
 
 // A session left by a crash, with a torn last line: Yes loads its whole lines as a load
