@@ -96,14 +96,17 @@ QString TSessionFolder::NewSessionPath(const QString& ADeviceId, const QDateTime
 
 std::vector<TSessionFile> TSessionFolder::List() const
 {
-    std::vector<TSessionFile> Files;
+    std::vector<std::pair<QString, TSessionFile>> Named; // by stem: the start, then the serial
     const QFileInfoList Entries = QDir(FFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& Entry : Entries)
         if (IsSessionFileName(Entry.fileName()))
-            Files.push_back({Entry.absoluteFilePath(), Entry.size(), StateOf(Entry.fileName())});
-    std::sort(Files.begin(), Files.end(), [](const TSessionFile& A, const TSessionFile& B) {
-        return StemOf(QFileInfo(A.Path).fileName()) < StemOf(QFileInfo(B.Path).fileName());
-    });
+            Named.emplace_back(StemOf(Entry.fileName()),
+                               TSessionFile{Entry.absoluteFilePath(), Entry.size(), StateOf(Entry.fileName())});
+    std::sort(Named.begin(), Named.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<TSessionFile> Files;
+    Files.reserve(Named.size());
+    for (auto& Entry : Named)
+        Files.push_back(std::move(Entry.second));
     return Files;
 }
 

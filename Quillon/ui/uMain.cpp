@@ -843,7 +843,7 @@ void TfrmMain::OfferUnfinishedSession()
 {
     if (FLogCommands == nullptr)
         return;
-    ::OfferUnfinishedSession(*this, SessionsFolder(), [this](const QString& APath) {
+    AskToOpenUnfinishedSession(*this, SessionsFolder(), [this](const QString& APath) {
         // As File > Load does with the file chosen.
         ShowDetailMemo();
         FSession->SetFileCaption(APath);

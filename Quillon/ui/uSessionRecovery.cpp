@@ -12,7 +12,7 @@ QString UnfinishedSessionQuestion(const QString& APath)
     return QStringLiteral("The last logcat session did not end normally.\r\nOpen what it kept?\r\n\r\n%1").arg(APath);
 }
 
-bool OfferUnfinishedSession(QWidget& AWindow, const QString& ASessionsFolder,
+bool AskToOpenUnfinishedSession(QWidget& AWindow, const QString& ASessionsFolder,
                             const std::function<void(const QString& APath)>& AOpen)
 {
     const std::optional<TSessionFile> Last = TSessionFolder(ASessionsFolder).UnfinishedLast();

@@ -12,5 +12,5 @@ class QWidget;
 // When the newest session file in ASessionsFolder was left unfinished, drops its torn last
 // line, marks it as offered (it is asked about once) and asks on AWindow whether to open
 // it; Yes calls AOpen with its path. Returns whether the question was asked.
-bool OfferUnfinishedSession(QWidget& AWindow, const QString& ASessionsFolder,
+bool AskToOpenUnfinishedSession(QWidget& AWindow, const QString& ASessionsFolder,
                             const std::function<void(const QString& APath)>& AOpen);
