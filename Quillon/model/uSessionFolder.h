@@ -4,7 +4,8 @@
 // "sessions" subfolder, named by its start and device:
 //     20261231-114500-emulator-5554.open.log        being written, or left by a crash
 //     20261231-114500-emulator-5554.log             ended normally
-//     20261231-114500-emulator-5554.unfinished.log  left by a crash and offered once
+//     20261231-114500-emulator-5554.unfinished.log  left by a crash and offered once, or
+//                                                   cut short by a full disk
 //     20261231-114500-emulator-5554.lock            held while a program writes the file
 // A crash cannot fake the normal end: that is a rename done only after the last write.
 // Whether a program still writes an ".open.log" file is told by its lock, which the

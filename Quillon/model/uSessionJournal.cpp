@@ -210,8 +210,10 @@ QString TSessionJournal::Finish()
         QFile::remove(FPath);
         FPath.clear();
     } else {
-        const QString Target = TSessionFolder::PathInState(FPath, TSessionState::Finished);
-        // Only after the last write: a file with its finished name is a whole session.
+        // Only after the last write: a file with its finished name is a whole session. One
+        // that stopped taking lines is not, and says so by its name.
+        const QString Target = TSessionFolder::PathInState(
+            FPath, FShared->Failed.load() ? TSessionState::Unfinished : TSessionState::Finished);
         if (QFile::rename(FPath, Target))
             FPath = Target;
     }

@@ -48,8 +48,8 @@ public:
     void Append(const QString& ALine) { Append(QStringList{ALine}); }
 
     // The normal end: writes what waits, closes the file and renames it to its finished
-    // name (an empty session leaves no file). Returns the final path (empty when no file
-    // is left).
+    // name, or its unfinished one when the file failed (an empty session leaves no file).
+    // Returns the final path (empty when no file is left).
     QString Finish();
 
     [[nodiscard]] bool Failed() const;

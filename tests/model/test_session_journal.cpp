@@ -172,7 +172,8 @@ TEST_F(SessionJournal, AWriteCutByTheFileSizeLimitLeavesWholeLines)
     EXPECT_TRUE(Out.startsWith(QStringLiteral("failed "))) << Out.toStdString();
     EXPECT_TRUE(Out.endsWith(QStringLiteral("reports 1\n"))) << Out.toStdString();
 
-    const QString Final = TSessionFolder::PathInState(Path, TSessionState::Finished);
+    // Not the whole session, and named so.
+    const QString Final = TSessionFolder::PathInState(Path, TSessionState::Unfinished);
     const QByteArray Bytes = ReadAll(Final);
     ASSERT_GT(Bytes.size(), 0);
     EXPECT_LE(Bytes.size(), 50000);

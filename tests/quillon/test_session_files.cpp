@@ -194,4 +194,7 @@ TEST_F(QuillonSessionFiles, AFullDiskEndsTheFileAndTheSessionGoesOn)
     EXPECT_TRUE(Kept.isEmpty() || Kept.endsWith("\r\n")) << "no torn line";
     W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
+    if (!Kept.isEmpty()) {
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
+    }
 }
