@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -70,10 +71,20 @@ TSessionJournal::TOptions Uncapped()
     return Options;
 }
 
-QString NewSessionPath(const QTemporaryDir& ADir)
+QString NewSessionPath()
 {
-    return TSessionFolder(ADir.filePath(QStringLiteral("sessions")))
+    static const QTemporaryDir Dir;
+    return TSessionFolder(Dir.filePath(QStringLiteral("sessions")))
         .NewSessionPath(QStringLiteral("bench"), QDateTime::currentDateTime());
+}
+
+// Ends the journal and removes its file, outside the timing: freeing the file's pages
+// costs as much as a good part of what is measured.
+void FinishAndRemove(benchmark::State& AState, TSessionJournal& AJournal)
+{
+    AState.PauseTiming();
+    QFile::remove(AJournal.Finish());
+    AState.ResumeTiming();
 }
 
 // Today's ingest on the main thread: every hand-over parsed and appended.
@@ -89,16 +100,16 @@ void BM_Ingest_AddLines(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * Lines);
 }
 
-// The same with every hand-over also queued for the session file: the main thread's time.
-// The writer's end (Finish) is outside the timing and measured on its own.
+// The same with every hand-over also queued for the session file: the main thread's time,
+// with the writer working beside it. The writer's end (Finish) is outside the timing and
+// measured on its own (finish_s: what was left to write when the last line was queued).
 void BM_Ingest_AddLinesAndJournal(benchmark::State& AState)
 {
     const auto& All = Batches();
     double FinishSeconds = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
-        QTemporaryDir Dir;
-        auto Journal = TSessionJournal::Open(NewSessionPath(Dir), {}, nullptr, Uncapped());
+        auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
         TLogLineList List;
         for (const QStringList& Batch : All) {
@@ -109,11 +120,34 @@ void BM_Ingest_AddLinesAndJournal(benchmark::State& AState)
         AState.PauseTiming();
         QElapsedTimer Timer;
         Timer.start();
-        Journal->Finish();
+        QFile::remove(Journal->Finish());
         FinishSeconds += Timer.nsecsElapsed() / 1e9;
         AState.ResumeTiming();
     }
     AState.counters["finish_s"] = FinishSeconds / double(AState.iterations());
+    AState.SetItemsProcessed(AState.iterations() * Lines);
+}
+
+// The same with the writer held back until the end: what the main thread pays for the
+// queueing alone, without a writer working beside it.
+void BM_Ingest_AddLinesAndJournalWriterAfter(benchmark::State& AState)
+{
+    const auto& All = Batches();
+    TSessionJournal::TOptions HeldBack = Uncapped();
+    HeldBack.FlushInterval = std::chrono::hours(1);
+    HeldBack.BatchChars = qsizetype(1) << 40;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, HeldBack);
+        AState.ResumeTiming();
+        TLogLineList List;
+        for (const QStringList& Batch : All) {
+            List.AddLines(Batch);
+            Journal->Append(Batch);
+        }
+        benchmark::DoNotOptimize(List.Count());
+        FinishAndRemove(AState, *Journal);
+    }
     AState.SetItemsProcessed(AState.iterations() * Lines);
 }
 
@@ -123,14 +157,11 @@ void BM_JournalAppendOnly(benchmark::State& AState)
     const auto& All = Batches();
     for (auto _ : AState) {
         AState.PauseTiming();
-        QTemporaryDir Dir;
-        auto Journal = TSessionJournal::Open(NewSessionPath(Dir), {}, nullptr, Uncapped());
+        auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
         for (const QStringList& Batch : All)
             Journal->Append(Batch);
-        AState.PauseTiming();
-        Journal->Finish();
-        AState.ResumeTiming();
+        FinishAndRemove(AState, *Journal);
     }
     AState.SetItemsProcessed(AState.iterations() * Lines);
 }
@@ -141,14 +172,16 @@ void BM_JournalToDisk(benchmark::State& AState)
     const auto& All = Batches();
     for (auto _ : AState) {
         AState.PauseTiming();
-        QTemporaryDir Dir;
-        auto Journal = TSessionJournal::Open(NewSessionPath(Dir), {}, nullptr, Uncapped());
+        auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
         for (const QStringList& Batch : All)
             Journal->Append(Batch);
-        Journal->Finish();
+        const QString Written = Journal->Finish();
         if (Journal->Failed())
             AState.SkipWithError(qPrintable(Journal->FailReason()));
+        AState.PauseTiming();
+        QFile::remove(Written);
+        AState.ResumeTiming();
     }
     AState.SetItemsProcessed(AState.iterations() * Lines);
     AState.SetBytesProcessed(AState.iterations() * TextBytes());
@@ -158,6 +191,7 @@ void BM_JournalToDisk(benchmark::State& AState)
 
 BENCHMARK(BM_Ingest_AddLines)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Ingest_AddLinesAndJournal)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ingest_AddLinesAndJournalWriterAfter)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JournalAppendOnly)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JournalToDisk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
