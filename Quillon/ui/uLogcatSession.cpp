@@ -84,6 +84,7 @@ TLogcatSession::~TLogcatSession()
     FinishJournal();
     FWaitRunner->Cancel();
     delete FStatusBar.data();
+    delete FJournalBar.data();
 }
 
 void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
@@ -130,6 +131,7 @@ void TLogcatSession::Record(const QStringList& ALines)
 
 void TLogcatSession::OpenJournal(const QString& ADeviceId)
 {
+    delete FJournalBar.data();
     if (FSessionsFolder.isEmpty())
         return;
     const TSessionFolder Folder(FSessionsFolder);
@@ -143,7 +145,7 @@ void TLogcatSession::OpenJournal(const QString& ADeviceId)
     QString Error;
     FJournal = TSessionJournal::Open(Folder.NewSessionPath(ADeviceId, QDateTime::currentDateTime()), OnFailed, &Error);
     if (!FJournal)
-        ShowSessionStatus(QStringLiteral("the session is not saved: %1.").arg(Error), 0);
+        ShowJournalStatus(QStringLiteral("the session is not saved: %1.").arg(Error));
 }
 
 void TLogcatSession::FinishJournal()
@@ -174,9 +176,14 @@ void TLogcatSession::JournalFailed(const QString& AReason)
 {
     if (!FJournal || !FJournal->Failed())
         return;
-    ShowSessionStatus(QStringLiteral("the session is no longer saved to %1: %2. It goes on here.")
-                          .arg(QFileInfo(FJournal->Path()).fileName(), AReason),
-                      0);
+    ShowJournalStatus(QStringLiteral("the session is no longer saved to %1: %2. It goes on here.")
+                          .arg(QFileInfo(FJournal->Path()).fileName(), AReason));
+}
+
+void TLogcatSession::ShowJournalStatus(const QString& AMessage)
+{
+    delete FJournalBar.data();
+    FJournalBar = TStatusBarArea::AddBar(&FWindow, AMessage);
 }
 
 void TLogcatSession::ReaderEnded()

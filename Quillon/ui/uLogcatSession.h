@@ -90,6 +90,9 @@ private:
     // After a stop: the stopped readers still hand over the rest of their pipes.
     void FinishJournalWhenDrained(int ATriesLeft);
     void JournalFailed(const QString& AReason);
+    // A bar of its own, so the device's messages do not hide it; it stays until the next
+    // session starts.
+    void ShowJournalStatus(const QString& AMessage);
     // After an update step: the grid's rules that one whole update would have applied.
     void DisplayLogStepped(bool AWasAtLastRow, bool AMore);
     void KeepNotedRecordInView(bool AMore);
@@ -131,4 +134,5 @@ private:
     QString FSessionsFolder;
     qint64 FKeepBytes = 0;
     std::unique_ptr<TSessionJournal> FJournal;
+    QPointer<QWidget> FJournalBar;
 };

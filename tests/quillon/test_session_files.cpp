@@ -176,25 +176,34 @@ TEST_F(QuillonSessionFiles, TheNextStartOffersASessionACrashLeft)
 }
 
 // The disk takes no more of the file: the status bar says so, the session goes on in memory.
+// The note stays after the stop, and the next session starts a file of its own.
 TEST_F(QuillonSessionFiles, AFullDiskEndsTheFileAndTheSessionGoesOn)
 {
     WriteLog(3000);
     TfrmMain& W = OpenWindow();
     W.show();
-    const TFileSizeLimit Limit(32 * 1024);
-    ASSERT_TRUE(Limit.Set());
-    W.Controls().btnLogcat->click();
-    ASSERT_TRUE(WaitUntil([&] { return StatusText(W).contains(QStringLiteral("no longer saved")); }))
-        << StatusText(W).toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return Rows() == 3000; }));
-    EXPECT_TRUE(W.Logging());
-    const QString Open = W.Session().SessionFilePath();
-    const QByteArray Kept = ReadAll(Open);
-    EXPECT_LE(Kept.size(), 32 * 1024);
-    EXPECT_TRUE(Kept.isEmpty() || Kept.endsWith("\r\n")) << "no torn line";
-    W.Controls().btnLogcat->click();
-    EXPECT_FALSE(W.Logging());
-    if (!Kept.isEmpty()) {
-        EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
+    QString Open;
+    {
+        const TFileSizeLimit Limit(32 * 1024);
+        ASSERT_TRUE(Limit.Set());
+        W.Controls().btnLogcat->click();
+        ASSERT_TRUE(WaitUntil([&] { return StatusText(W).contains(QStringLiteral("no longer saved")); }))
+            << StatusText(W).toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == 3000; }));
+        EXPECT_TRUE(W.Logging());
+        Open = W.Session().SessionFilePath();
+        const QByteArray Kept = ReadAll(Open);
+        EXPECT_LE(Kept.size(), 32 * 1024);
+        EXPECT_TRUE(Kept.isEmpty() || Kept.endsWith("\r\n")) << "no torn line";
+        W.Controls().btnLogcat->click();
+        EXPECT_FALSE(W.Logging());
+        if (!Kept.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
+        }
+        EXPECT_TRUE(StatusText(W).contains(QStringLiteral("no longer saved")));
     }
+    W.Controls().btnLogcat->click();
+    EXPECT_FALSE(StatusText(W).contains(QStringLiteral("no longer saved")));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 3000; }));
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(W.Session().SessionFilePath()).size() > 32 * 1024; }));
 }
