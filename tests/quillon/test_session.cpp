@@ -128,6 +128,9 @@ TEST_F(QuillonSession, AdbEndingByItselfThenStop)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!stream logcat.txt\nerror: device offline")));
     TfrmMain& W = OpenWindow();
+    // The device stays listed, so the session would go on at once and add lines while the
+    // rows are counted; going on after a device's return has tests of its own.
+    W.Session().SetResumeWhenBack(false);
     W.Controls().btnLogcat->click();
     // The window learns of the end on its own thread and lets go of the reader.
     ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
