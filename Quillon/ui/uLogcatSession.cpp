@@ -3,11 +3,14 @@
 #include "uCommandLine.h"
 #include "uFilterRules.h"
 #include "uLogGrid.h"
+#include "uSessionFolder.h"
 #include "uStatusBarArea.h"
 #include "uTaskRunner.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,6 +26,9 @@ namespace {
 const QString ProductTitle = QStringLiteral("android quillon");
 constexpr int BackMessageMs = 8000;
 constexpr int MaxFruitlessResumes = 3;
+// After a stop, how often and how long the session file waits for the rest of the pipes.
+constexpr int DrainCheckMs = 20;
+constexpr int DrainChecks = 250;
 
 } // namespace
 
@@ -75,18 +81,22 @@ TLogcatSession::TLogcatSession(QWidget& AWindow, IFormMain& AOwner, TDisplayLogL
 
 TLogcatSession::~TLogcatSession()
 {
+    FinishJournal();
     FWaitRunner->Cancel();
     delete FStatusBar.data();
+    delete FJournalBar.data();
 }
 
 void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
 {
     Stop();
+    FinishJournal();
     FADBPath = AADBPath;
     FDeviceId = ADeviceId;
     FResumedOwner = nullptr;
     FFruitlessResumes = 0;
     if (!ADeviceId.isEmpty()) {
+        OpenJournal(ADeviceId);
         FReadADBThread = TReadADB::Create(&FOwner, AADBPath, LogcatTag, LogcatArguments(ADeviceId),
                                           std::make_shared<TQtReadADBHandOff>(&FWindow));
     }
@@ -104,6 +114,76 @@ void TLogcatSession::Stop()
     FReadADBThread.reset();
     ForgetEndedReaders();
     FLogging = false;
+    FinishJournalWhenDrained(DrainChecks);
+}
+
+void TLogcatSession::SetSessionFiles(const QString& AFolder, qint64 AKeepBytes)
+{
+    FSessionsFolder = AFolder;
+    FKeepBytes = AKeepBytes;
+}
+
+void TLogcatSession::Record(const QStringList& ALines)
+{
+    if (FJournal)
+        FJournal->Append(ALines);
+}
+
+void TLogcatSession::OpenJournal(const QString& ADeviceId)
+{
+    delete FJournalBar.data();
+    if (FSessionsFolder.isEmpty())
+        return;
+    const TSessionFolder Folder(FSessionsFolder);
+    Folder.Prune(FKeepBytes);
+    // The writer thread reports a failure through a queued call, which a gone session drops.
+    QPointer<TLogcatSession> Self(this);
+    auto OnFailed = [Self](const QString& AReason) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [Self, AReason] { if (Self) Self->JournalFailed(AReason); }, Qt::QueuedConnection);
+    };
+    QString Error;
+    FJournal = TSessionJournal::Open(Folder.NewSessionPath(ADeviceId, QDateTime::currentDateTime()), OnFailed, &Error);
+    if (!FJournal)
+        ShowJournalStatus(QStringLiteral("the session is not saved: %1.").arg(Error));
+}
+
+void TLogcatSession::FinishJournal()
+{
+    if (!FJournal)
+        return;
+    FJournal->Finish();
+    FJournal.reset();
+    // Now an old session itself, it counts toward the limit.
+    if (!FSessionsFolder.isEmpty())
+        TSessionFolder(FSessionsFolder).Prune(FKeepBytes);
+}
+
+void TLogcatSession::FinishJournalWhenDrained(int ATriesLeft)
+{
+    ForgetEndedReaders();
+    // A new session has finished this file and opened its own.
+    if (!FJournal || FLogging)
+        return;
+    if (FOldReaders.empty() || ATriesLeft <= 0) {
+        FinishJournal();
+        return;
+    }
+    QTimer::singleShot(DrainCheckMs, this, [this, ATriesLeft] { FinishJournalWhenDrained(ATriesLeft - 1); });
+}
+
+void TLogcatSession::JournalFailed(const QString& AReason)
+{
+    if (!FJournal || !FJournal->Failed())
+        return;
+    ShowJournalStatus(QStringLiteral("the session is no longer saved to %1: %2. It goes on here.")
+                          .arg(QFileInfo(FJournal->Path()).fileName(), AReason));
+}
+
+void TLogcatSession::ShowJournalStatus(const QString& AMessage)
+{
+    delete FJournalBar.data();
+    FJournalBar = TStatusBarArea::AddBar(&FWindow, AMessage);
 }
 
 void TLogcatSession::ReaderEnded()
@@ -314,6 +394,7 @@ void TLogcatSession::WaitForReaders()
     // A reader still draining after the wait (a child holding its pipe) reports to nobody.
     for (const auto& Reader : FOldReaders)
         Reader->Detach();
+    FinishJournal();
 }
 
 void TLogcatSession::ForgetEndedReaders()

@@ -4,6 +4,7 @@
 #include "uDisplayLogLineList.h"
 #include "uLogIndex.h"
 #include "uReadADB.h"
+#include "uSessionJournal.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,6 +24,8 @@ class TTaskRunner;
 // steps with the grid's rules for the current row, and the window's caption. When adb
 // ends by itself while logging (the device went away, the adb server was killed), the
 // session waits for the same serial and resumes where it was, without doubling a line.
+// Every session's lines also go to a session file of their own (TSessionFolder), as the
+// window takes them, so the file is the session as shown.
 // Main thread only; the window stays the reader's IFormMain.
 class TLogcatSession : public QObject {
     Q_OBJECT
@@ -48,6 +51,13 @@ public:
     void SetResumeWhenBack(bool AValue) { FResumeWhenBack = AValue; }
     // How often the wait asks adb for the devices.
     void SetWaitInterval(std::chrono::milliseconds AInterval) { FWaitInterval = AInterval; }
+
+    // Where the session files go (empty: nowhere) and how much the old ones may take.
+    void SetSessionFiles(const QString& AFolder, qint64 AKeepBytes);
+    // The lines the window took from the session's readers, for the session file.
+    void Record(const QStringList& ALines);
+    // The file of the current session, or empty.
+    [[nodiscard]] QString SessionFilePath() const { return FJournal ? FJournal->Path() : QString(); }
 
     // The reader reported its end (through a queued note from FinishReadLine).
     void ReaderEnded();
@@ -75,6 +85,14 @@ private:
     void ShowSessionStatus(const QString& AMessage, int AHideAfterMs);
     void CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft);
     void ForgetEndedReaders();
+    void OpenJournal(const QString& ADeviceId);
+    void FinishJournal();
+    // After a stop: the stopped readers still hand over the rest of their pipes.
+    void FinishJournalWhenDrained(int ATriesLeft);
+    void JournalFailed(const QString& AReason);
+    // A bar of its own, so the device's messages do not hide it; it stays until the next
+    // session starts.
+    void ShowJournalStatus(const QString& AMessage);
     // After an update step: the grid's rules that one whole update would have applied.
     void DisplayLogStepped(bool AWasAtLastRow, bool AMore);
     void KeepNotedRecordInView(bool AMore);
@@ -111,4 +129,10 @@ private:
     std::vector<std::unique_ptr<TSeamOwner>> FSeamOwners;
     TSeamOwner* FResumedOwner = nullptr; // of the current reader when it was resumed
     int FFruitlessResumes = 0;
+
+    // The session file.
+    QString FSessionsFolder;
+    qint64 FKeepBytes = 0;
+    std::unique_ptr<TSessionJournal> FJournal;
+    QPointer<QWidget> FJournalBar;
 };

@@ -25,6 +25,8 @@
 #include "uMemo.h"
 #include "uMenuBarFirst.h"
 #include "uProcessForm.h"
+#include "uSessionFolder.h"
+#include "uSessionRecovery.h"
 #include "uStyleTable.h"
 #include "uStyleUtils.h"
 #include "uThreadOrder.h"
@@ -377,6 +379,7 @@ void TfrmMain::FormCreate()
     C.splitterLog->handle(1)->setEnabled(false);
 
     FFrame->SetOnLookChanged([this] { ApplyStyleLook(); });
+    FFrame->SetOnFirstShow([this] { OfferUnfinishedSession(); });
     FFormStyleSetting = new TFormStyleSetting(this);
     FFormStyleSetting->AddToMenuItem(C.menuPrefStyle);
     FFormStyleSetting->AddToCombobox(C.cmbbxStyle);
@@ -416,6 +419,7 @@ void TfrmMain::StartPeriodicWork()
 void TfrmMain::CreateSession()
 {
     FSession = new TLogcatSession(*this, *this, *FDisplayLogLineList, *C.GridLog);
+    FSession->SetSessionFiles(SessionsFolder(), qint64(IniManager()->SessionsKeepMiB()) << 20);
     FFilterBar->SetCurrentRecord([this] { return FDisplayLogLineList->GetIndexByRowIndex(C.GridLog->CurrentRow()); });
     FFilterBar->SetOnCleared([this](RecordIndex ANoted) { FSession->KeepRecordInView(ANoted); });
 }
@@ -501,6 +505,7 @@ void TfrmMain::FormDestroy()
         StopLogcat();
     MainWindowAlive = false;
     FFrame->SetOnLookChanged({});
+    FFrame->SetOnFirstShow({});
     // The module outlives the window: its hooks must not reach it any more.
     if (TCommonActioniModule* Tools = CommonActioniModule()) {
         Tools->GetDevice = {};
@@ -662,6 +667,7 @@ void TfrmMain::ReceiveLine(int Tag, const QString& Line)
         return;
     UpdateLevelFilter();
     FDisplayLogLineList->AddLine(Line);
+    FSession->Record({Line});
 }
 
 void TfrmMain::ReceiveLines(int Tag, const QStringList& Lines)
@@ -671,6 +677,7 @@ void TfrmMain::ReceiveLines(int Tag, const QStringList& Lines)
     // The check boxes cannot change inside one batch, so the level set is read once.
     UpdateLevelFilter();
     FDisplayLogLineList->AddLines(Lines);
+    FSession->Record(Lines);
 }
 
 void TfrmMain::FinishReadLine(int Tag)
@@ -825,6 +832,26 @@ void TfrmMain::ActionToolsProcessesExecute()
     CreateProcessForm(this, IniManager()->ADBPath(), CurrentDeviceId(), [Self](const QString& APID) {
         if (Self)
             Self->FilterByPID(APID);
+    });
+}
+
+QString TfrmMain::SessionsFolder() const
+{
+    return TSessionFolder::InDataFolder(IniManager()->Folder());
+}
+
+void TfrmMain::OfferUnfinishedSession()
+{
+    if (FLogCommands == nullptr)
+        return;
+    AskToOpenUnfinishedSession(*this, SessionsFolder(), [this](const QString& APath) {
+        // As File > Load does with the file chosen.
+        ShowDetailMemo();
+        FSession->SetFileCaption(APath);
+        if (Logging())
+            StopLogcat();
+        UpdateLevelFilter();
+        FLogCommands->StartLoading(APath);
     });
 }
 

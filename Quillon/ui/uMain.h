@@ -188,6 +188,8 @@ public:
     // Next/previous crash and the app filter.
     [[nodiscard]] TCrashJump& CrashJump() const { return *FCrashJump; }
     [[nodiscard]] TAppFollowBar& AppFollowBar() const { return *FAppFollowBar; }
+    // The logcat session (reader, idle update, session file).
+    [[nodiscard]] TLogcatSession& Session() const { return *FSession; }
 
 private:
     void BuildActions();
@@ -223,6 +225,10 @@ private:
     void ActionChangeEnableAutoScrollExecute();
     void SetGridFontSize(int AFontSize);
     void ActionFileLoadExecute();
+    // The data folder's "sessions" subfolder, where every logcat session is kept.
+    [[nodiscard]] QString SessionsFolder() const;
+    // At the first show: the last session, when a crash left it, is offered for a load.
+    void OfferUnfinishedSession();
     void ActionToolsProcessesExecute();
 
     TMainControls C;

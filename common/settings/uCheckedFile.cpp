@@ -1,5 +1,25 @@
 #include "uCheckedFile.h"
 
+bool WriteFully(QIODevice &AFile, const char *AData, qint64 ASize, QString &AError)
+{
+    qint64 done = 0;
+    while (done < ASize) {
+        const qint64 written = AFile.write(AData + done, ASize - done);
+        if (written < 0) {
+            AError = AFile.errorString();
+            if (AError.isEmpty())
+                AError = QStringLiteral("Unknown error");
+            return false;
+        }
+        if (written == 0) {
+            AError = QStringLiteral("Only %1 of %2 bytes could be written (the disk may be full)").arg(done).arg(ASize);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
 TCheckedFileWriter::TCheckedFileWriter(const QString &AFileName) : FFileName(AFileName), FFile(AFileName)
 {
     FFile.setDirectWriteFallback(true);
@@ -33,17 +53,9 @@ bool TCheckedFileWriter::Write(const char *AData, qint64 ASize)
 {
     if (FFailed || !FFile.isOpen())
         return Fail(FError.isEmpty() ? QStringLiteral("File is not open") : FError);
-    qint64 done = 0;
-    while (done < ASize) {
-        const qint64 written = FFile.write(AData + done, ASize - done);
-        if (written < 0)
-            return Fail(FFile.errorString());
-        if (written == 0)
-            return Fail(QStringLiteral("Only %1 of %2 bytes could be written (the disk may be full)")
-                            .arg(done)
-                            .arg(ASize));
-        done += written;
-    }
+    QString reason;
+    if (!WriteFully(FFile, AData, ASize, reason))
+        return Fail(reason);
     return true;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QIODevice>
 #include <QSaveFile>
 #include <QString>
+
+// Writes all ASize bytes to AFile or fails with the reason in AError: a disk that fills
+// up can take part of a write without reporting an error, so every write's length counts.
+[[nodiscard]] bool WriteFully(QIODevice &AFile, const char *AData, qint64 ASize, QString &AError);
 
 // Writes a file so that it is either complete or not replaced: the bytes go to a
 // temporary file beside the target, which is renamed over it only when every byte was

@@ -28,6 +28,7 @@ const QString SecTitle = QStringLiteral("Title");
 const QString SecFindDlg = QStringLiteral("FindDlg");
 const QString SecLogFont = QStringLiteral("LogFont");
 const QString SecHistory = QStringLiteral("history");
+const QString SecSessions = QStringLiteral("Sessions");
 const QString SecTessalyHistoryPrefix = QStringLiteral("TessalyHistory");
 const QString KeyTitleWidthPrefix = QStringLiteral("TitleWidth");
 
@@ -206,6 +207,14 @@ public:
             AField = FIni.ReadInteger(ASection, AKey, ADefault);
     }
 
+    // A key of this program's own that a file without it keeps without it, unless it was set.
+    void IntegerIfSet(const QString &ASection, const QString &AKey, std::int32_t &AField, std::int32_t ADefault)
+    {
+        if (FSave && !FIni.Value(ASection, AKey) && AField == ADefault)
+            return;
+        Integer(ASection, AKey, AField, ADefault);
+    }
+
     void Float(const QString &ASection, const QString &AKey, float &AField, float ADefault)
     {
         if (FSave)
@@ -302,6 +311,8 @@ void TIniManager::Exchange(TIniFile &AIni, bool ASave)
 
     x.String(SecLogFont, QStringLiteral("Name"), FLogFont.Name, QStringLiteral("FixedSys"));
     x.Float(SecLogFont, QStringLiteral("Size"), FLogFont.Size, 14);
+
+    x.IntegerIfSet(SecSessions, QStringLiteral("KeepMiB"), FSessionsKeepMiB, DefaultSessionsKeepMiB);
 
     x.History(SecHistory, FAppNames);
 }

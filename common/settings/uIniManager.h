@@ -197,6 +197,11 @@ public:
     // The write copies the attributes into the owned font.
     const TFontSetting &LogFont() const { return FLogFont; }
     void SetLogFont(const TFontSetting &Value) { FLogFont = Value; }
+    // How much Quillon's old session files may take together, in MiB ("Sessions",
+    // "KeepMiB"); a negative value reads as the default. Written only once it was set or
+    // found in the file.
+    std::int32_t SessionsKeepMiB() const { return FSessionsKeepMiB < 0 ? DefaultSessionsKeepMiB : FSessionsKeepMiB; }
+    void SetSessionsKeepMiB(std::int32_t Value) { FSessionsKeepMiB = Value; }
 
     // Defaults of the file's keys.
     static constexpr TAlphaColor DefaultInfoColor = 0xFF007F00;
@@ -206,6 +211,7 @@ public:
     static constexpr TAlphaColor DefaultDebugColor = 0xFF00007F;
     static constexpr TAlphaColor DefaultVerboseColor = 0xFF000000;
     static QString DefaultGCMApiUrl();
+    static constexpr std::int32_t DefaultSessionsKeepMiB = 4096;
     static QSize MainFormDefaultSize() { return {750, 768}; }
     static QSize PelloraDefaultSize() { return {500, 620}; }
     static QSize SkiffwayDefaultSize() { return {500, 380}; }
@@ -256,6 +262,7 @@ private:
     std::int32_t FGridFontSize = 0;
     bool FEnableAutoScroll = true;
     QString FAAPTPath;
+    std::int32_t FSessionsKeepMiB = DefaultSessionsKeepMiB;
 };
 
 // The process's settings object, installed by TIniManagerScope. Without a scope (a test

@@ -1,6 +1,7 @@
 // A device that leaves in the middle of a logcat session and comes back, against the adb stand-in.
 #include "quillon_fixture.h"
 
+#include "uSessionFolder.h"
 #include "uStatusBarArea.h"
 
 using namespace quillon_test;
@@ -98,8 +99,15 @@ protected:
             Want << (i < 60 ? SeamLine(i) : SeamLine(i, ABackwards));
         EXPECT_EQ(QString::fromUtf8(File.readAll()), Want.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
+        // So is the session file: the lines the seam dropped are not in it twice.
+        const QString SessionFile = W.Session().SessionFilePath();
         W.Controls().btnLogcat->click();
         EXPECT_FALSE(W.Logging());
+        const QString Finished = TSessionFolder::PathInState(SessionFile, TSessionState::Finished);
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Finished); })) << SessionFile.toStdString();
+        QFile Session(Finished);
+        ASSERT_TRUE(Session.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(Session.readAll()), Want.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 };
 

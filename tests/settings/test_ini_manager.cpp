@@ -253,6 +253,41 @@ TEST_F(IniManagerTest, AFileWrittenFromScratchHasTheSectionsAndKeysInTableOrder)
     EXPECT_EQ(QString::fromUtf8(ReadIni()), QString::fromUtf8(expected));
 }
 
+// The size the old session files may take: read with its default, and a file that never
+// had the key keeps that, so the other tools' files are not changed by a save.
+TEST_F(IniManagerTest, SessionsKeepMiB)
+{
+    struct TCase {
+        const char *Name;
+        QByteArray File;
+        std::int32_t Read;
+        std::int32_t Set;       // -1: not set
+        const char *Written;    // the section after a save, or nullptr for none
+    };
+    const TCase cases[] = {
+        {"absent", "[adb]\npath=\n", 4096, -1, nullptr},
+        {"in the file", "[Sessions]\nKeepMiB=512\n", 512, -1, "[Sessions]\nKeepMiB=512\n"},
+        {"zero keeps no old session", "[Sessions]\nKeepMiB=0\n", 0, -1, "[Sessions]\nKeepMiB=0\n"},
+        {"negative reads as the default", "[Sessions]\nKeepMiB=-5\n", 4096, -1, "[Sessions]\nKeepMiB=-5\n"},
+        {"not a number", "[Sessions]\nKeepMiB=lots\n", 4096, -1, "[Sessions]\nKeepMiB=4096\n"},
+        {"set", "[adb]\npath=\n", 4096, 100, "[Sessions]\nKeepMiB=100\n"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteIni(c.File);
+        auto ini = Make();
+        EXPECT_EQ(ini->SessionsKeepMiB(), c.Read);
+        if (c.Set >= 0)
+            ini->SetSessionsKeepMiB(c.Set);
+        ini->Save();
+        const QByteArray written = ReadIni();
+        if (c.Written == nullptr)
+            EXPECT_FALSE(written.contains("[Sessions]")) << written.toStdString();
+        else
+            EXPECT_TRUE(written.contains(c.Written)) << written.toStdString();
+    }
+}
+
 TEST_F(IniManagerTest, ColourRules)
 {
     struct TCase {

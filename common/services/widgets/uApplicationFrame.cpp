@@ -112,6 +112,8 @@ void TApplicationFrame::FirstShow()
 {
     // After the window is on screen, so the prompt has a parent to stand over.
     CheckADBPath(IniManager()->ADBPath(), [this] { QueryADBPath(); }, &FWindow);
+    if (FOnFirstShow)
+        FOnFirstShow();
 }
 
 bool TApplicationFrame::eventFilter(QObject *AWatched, QEvent *AEvent)

@@ -54,6 +54,8 @@ public:
     // the window's OnADBPathSet, any other is reported in an error box.
     void QueryADBPath();
     void SetOnADBPathSet(std::function<void()> AHandler) { FOnADBPathSet = std::move(AHandler); }
+    // Runs once after the first show's adb check, for the window's own first questions.
+    void SetOnFirstShow(std::function<void()> AHandler) { FOnFirstShow = std::move(AHandler); }
     // Whether the window has been shown (laid out) at least once.
     [[nodiscard]] bool WasShown() const { return FWasShown; }
 
@@ -85,6 +87,7 @@ private:
     bool FLookPending = false;
     std::function<QWidget *(const QString &)> FStatusBarMaker;
     std::function<void()> FOnADBPathSet;
+    std::function<void()> FOnFirstShow;
     std::function<void(int)> FOnStyleChanged;
     std::function<void()> FOnLookChanged;
 };

@@ -1,0 +1,209 @@
+// Every logcat session of the window is on disk: the file is the session as shown, a stop
+// ends it, the next start offers a session a crash left, and a disk that fills up ends the
+// file while the session goes on.
+#include "quillon_fixture.h"
+
+#include "uLogCommands.h"
+#include "uSessionFolder.h"
+#include "uSessionRecovery.h"
+#include "uStatusBarArea.h"
+
+#include <QMessageBox>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quillon_test;
+
+namespace {
+
+QByteArray ReadAll(const QString& APath)
+{
+    QFile File(APath);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+QString StatusText(const QWidget& AWindow)
+{
+    QStringList Texts;
+    if (QWidget* Area = TStatusBarArea::Find(&AWindow))
+        for (QLabel* Label : Area->findChildren<QLabel*>(QStringLiteral("StatusBarLabel")))
+            if (Label->isVisibleTo(&AWindow))
+                Texts << Label->text();
+    return Texts.join(u'\n');
+}
+
+// Answers the message boxes that open with AAnswer and notes their texts.
+class TBoxAnswerer : public QObject {
+public:
+    explicit TBoxAnswerer(QMessageBox::StandardButton AAnswer) : FAnswer(AAnswer)
+    {
+        connect(&FTimer, &QTimer::timeout, this, [this] {
+            if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Seen << Box->text();
+                Box->button(FAnswer)->click();
+            }
+        });
+        FTimer.start(10);
+    }
+    QStringList Seen;
+
+private:
+    QMessageBox::StandardButton FAnswer;
+    QTimer FTimer;
+};
+
+// A file size limit for this process and the adb stand-in it starts, lifted at the end.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t ABytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Limit{ABytes, FOld.rlim_max};
+        FSet = setrlimit(RLIMIT_FSIZE, &Limit) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    [[nodiscard]] bool Set() const { return FSet; }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+    bool FSet = false;
+};
+
+} // namespace
+
+class QuillonSessionFiles : public QuillonWindowTest {
+protected:
+    QString SessionsFolder() { return TSessionFolder::InDataFolder(Ini().Folder()); }
+};
+
+// The file holds what the window shows, as a save of the shown rows would; each normal end
+// (stop, a load, closing the window) gives it its finished name.
+TEST_F(QuillonSessionFiles, TheSessionFileIsTheSessionAsShown)
+{
+    enum class TEnd { Stop, Load, Close };
+    for (const TEnd End : {TEnd::Stop, TEnd::Load, TEnd::Close}) {
+        SCOPED_TRACE(int(End));
+        TfrmMain& W = OpenWindow();
+        W.Controls().btnLogcat->click();
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+        const QString Open = W.Session().SessionFilePath();
+        EXPECT_EQ(QFileInfo(Open).absolutePath(), QFileInfo(SessionsFolder()).absoluteFilePath());
+        EXPECT_TRUE(Open.endsWith(QStringLiteral("-emulator-5554.open.log"))) << Open.toStdString();
+        EXPECT_TRUE(TSessionFolder::IsBeingWritten(Open));
+        const QString Saved = Dir.filePath(QStringLiteral("saved.log"));
+        ASSERT_TRUE(W.DisplayLogLineList().SaveToFile(Saved));
+
+        if (End == TEnd::Stop) {
+            W.Controls().btnLogcat->click();
+        } else if (End == TEnd::Load) {
+            W.LogCommands().Prompts().AskLoadFileName = [&] { return Saved; };
+            W.Controls().ActionFileLoad->trigger();
+        } else {
+            Window.reset();
+        }
+        const QString Finished = TSessionFolder::PathInState(Open, TSessionState::Finished);
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Finished); }));
+        EXPECT_FALSE(QFileInfo::exists(Open));
+        EXPECT_FALSE(QFileInfo::exists(TSessionFolder::LockPathOf(Open)));
+        EXPECT_EQ(ReadAll(Finished), ReadAll(Saved));
+        EXPECT_FALSE(TSessionFolder(SessionsFolder()).UnfinishedLast().has_value());
+        Window.reset();
+    }
+}
+
+// No session folder can be made: the status bar says so and the session goes on.
+TEST_F(QuillonSessionFiles, ASessionThatCannotBeSavedSaysSoAndGoesOn)
+{
+    QDir().mkpath(QFileInfo(SessionsFolder()).path());
+    QFile Blocker(SessionsFolder());
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    Blocker.close();
+    TfrmMain& W = OpenWindow();
+    W.show();
+    W.Controls().btnLogcat->click();
+    EXPECT_TRUE(StatusText(W).contains(QStringLiteral("the session is not saved"))) << StatusText(W).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
+    EXPECT_TRUE(W.Session().SessionFilePath().isEmpty());
+}
+
+// A session left by a crash, with a torn last line: Yes loads its whole lines as a load
+// would, No leaves it; either way it is asked about once.
+TEST_F(QuillonSessionFiles, TheNextStartOffersASessionACrashLeft)
+{
+    for (const QMessageBox::StandardButton Answer : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(Answer == QMessageBox::Yes ? "Yes" : "No");
+        QDir(SessionsFolder()).removeRecursively();
+        const TSessionFolder Folder(SessionsFolder());
+        const QString Left = Folder.NewSessionPath(QStringLiteral("emulator-5554"), QDateTime::currentDateTime());
+        QFile File(Left);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write((ThreadtimeLine(0) + QStringLiteral("\r\n") + ThreadtimeLine(1) + QStringLiteral("\r\n") +
+                    ThreadtimeLine(2).left(20)).toUtf8());
+        File.close();
+
+        TBoxAnswerer Answerer(Answer);
+        TfrmMain& W = OpenWindow();
+        W.show();
+        ASSERT_TRUE(WaitUntil([&] { return !Answerer.Seen.isEmpty(); }));
+        const QString Offered = TSessionFolder::PathInState(Left, TSessionState::Unfinished);
+        EXPECT_EQ(Answerer.Seen.front().toStdString(), UnfinishedSessionQuestion(Offered).toStdString());
+        if (Answer == QMessageBox::Yes) {
+            ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
+            EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(1)).Line(), ThreadtimeLine(1));
+            EXPECT_TRUE(W.windowTitle().endsWith(Offered)) << W.windowTitle().toStdString();
+        } else {
+            Pump(200);
+            EXPECT_EQ(Rows(), 0);
+        }
+        EXPECT_TRUE(QFileInfo::exists(Offered));
+
+        Window.reset();
+        TfrmMain& Again = OpenWindow();
+        Again.show();
+        Pump(300);
+        EXPECT_EQ(Answerer.Seen.size(), 1) << "asked once";
+        Window.reset();
+    }
+}
+
+// The disk takes no more of the file: the status bar says so, the session goes on in memory.
+// The note stays after the stop, and the next session starts a file of its own.
+TEST_F(QuillonSessionFiles, AFullDiskEndsTheFileAndTheSessionGoesOn)
+{
+    WriteLog(3000);
+    TfrmMain& W = OpenWindow();
+    W.show();
+    QString Open;
+    {
+        const TFileSizeLimit Limit(32 * 1024);
+        ASSERT_TRUE(Limit.Set());
+        W.Controls().btnLogcat->click();
+        ASSERT_TRUE(WaitUntil([&] { return StatusText(W).contains(QStringLiteral("no longer saved")); }))
+            << StatusText(W).toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == 3000; }));
+        EXPECT_TRUE(W.Logging());
+        Open = W.Session().SessionFilePath();
+        const QByteArray Kept = ReadAll(Open);
+        EXPECT_LE(Kept.size(), 32 * 1024);
+        EXPECT_TRUE(Kept.isEmpty() || Kept.endsWith("\r\n")) << "no torn line";
+        W.Controls().btnLogcat->click();
+        EXPECT_FALSE(W.Logging());
+        if (!Kept.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
+        }
+        EXPECT_TRUE(StatusText(W).contains(QStringLiteral("no longer saved")));
+    }
+    W.Controls().btnLogcat->click();
+    EXPECT_FALSE(StatusText(W).contains(QStringLiteral("no longer saved")));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == 3000; }));
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(W.Session().SessionFilePath()).size() > 32 * 1024; }));
+}
