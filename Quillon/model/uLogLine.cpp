@@ -13,6 +13,8 @@
 
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <cstring>
@@ -28,8 +30,12 @@ using namespace logline_detail;
 
 namespace {
 
-constexpr std::size_t ChunkSize = std::size_t{4} << 20;
+// Small enough that unpacking one for a row costs little (a screen of far-apart rows
+// unpacks dozens), large enough for LZ4's 64 KiB window.
+constexpr std::size_t ChunkSize = std::size_t{64} << 10;
 constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
+// Full chunks packed together, on several threads.
+constexpr std::size_t PackBatch = 64;
 constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
 constexpr std::uint16_t NoColon = 0xFFFF;
 // A single line longer than this is stored as several records (offsets are 32-bit).
@@ -270,6 +276,11 @@ bool NeedsCsvQuotes(std::string_view AField)
     return quote;
 }
 
+int DefaultPackThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 std::string& Scratch()
 {
     thread_local std::string buffer;
@@ -281,6 +292,36 @@ std::string& Scratch()
 logline_detail::TChunk::TChunk(std::size_t ACapacity) : Data(MakeBigBlock<char>(ACapacity)), Capacity(ACapacity)
 {
 }
+
+std::uint64_t logline_detail::TStoreSerial::Next()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+struct TCachedChunk
+{
+    std::uint64_t Store = 0;
+    std::size_t Chunk = 0;
+    std::uint64_t LastUse = 0;
+    std::shared_ptr<TChunk> Bytes;
+};
+// The packed chunks a thread read last, unpacked. Per thread, so that readers on
+// several threads take no lock; keyed by the list's serial, so a cleared or
+// destroyed list's chunks are never taken for another's.
+struct TChunkCache
+{
+    std::array<TCachedChunk, TLogLineList::ViewBlocks> Entries;
+    std::size_t Last = 0;
+    std::uint64_t Clock = 0;
+};
+TChunkCache& ThreadChunkCache()
+{
+    thread_local TChunkCache cache;
+    return cache;
+}
+} // namespace
 
 // ---- TLogLine ----
 
@@ -447,6 +488,9 @@ void TLogLineList::Clear()
 {
     FChunks.clear();
     FChunkBase.clear();
+    FPacked.clear();
+    FFullChunks.clear();
+    FSerial.Renew();
     FCurrentChunk = 0;
     FRecords.clear();
     FWide.clear();
@@ -454,25 +498,121 @@ void TLogLineList::Clear()
     FTextBytes = 0;
 }
 
+void TLogLineList::NewChunk(std::size_t ACapacity)
+{
+    auto chunk = std::make_shared<TChunk>(ACapacity);
+    FChunkBase.push_back(chunk->Data.get());
+    FChunks.push_back(std::move(chunk));
+    FPacked.emplace_back();
+}
+
 TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
 {
     if (ABytes >= DedicatedChunkFrom) {
-        auto chunk = std::make_shared<TChunk>(ABytes);
-        chunk->Used = ABytes;
-        FChunks.push_back(chunk);
-        FChunkBase.push_back(chunk->Data.get());
-        return {chunk->Data.get(), std::uint64_t{FChunks.size() - 1} << 32, FChunks.size() - 1};
+        NewChunk(ABytes);
+        FChunks.back()->Used = ABytes;
+        return {FChunks.back()->Data.get(), std::uint64_t{FChunks.size() - 1} << 32, FChunks.size() - 1};
     }
     if (FCurrentChunk >= FChunks.size() || FChunks[FCurrentChunk]->Capacity - FChunks[FCurrentChunk]->Used < ABytes) {
-        auto chunk = std::make_shared<TChunk>(ChunkSize);
-        FChunks.push_back(chunk);
-        FChunkBase.push_back(chunk->Data.get());
+        if (FCurrentChunk < FChunks.size())
+            ChunkFull(FCurrentChunk);
+        NewChunk(ChunkSize);
         FCurrentChunk = FChunks.size() - 1;
     }
     TChunk& c = *FChunks[FCurrentChunk];
     const TPlaced place{c.Data.get() + c.Used, (std::uint64_t{FCurrentChunk} << 32) | c.Used, FCurrentChunk};
     c.Used += ABytes;
     return place;
+}
+
+void TLogLineList::ChunkFull(std::size_t AChunk)
+{
+    // A chunk of one long line stays as it is: unpacking it per row would cost more than it saves.
+    if (FChunks[AChunk] == nullptr || FChunks[AChunk]->Capacity != ChunkSize)
+        return;
+    FFullChunks.push_back(AChunk);
+    if (FFullChunks.size() >= PackBatch)
+        PackFullChunks();
+}
+
+void TLogLineList::PackFullChunks()
+{
+    const std::size_t count = FFullChunks.size();
+    if (count == 0)
+        return;
+    std::vector<TPackedBlock> packed(count);
+    const std::size_t threads = std::clamp<std::size_t>(
+        static_cast<std::size_t>(FPackThreads > 0 ? FPackThreads : DefaultPackThreads()), 1, count);
+    RunParallel(static_cast<int>(threads), [&](int t) {
+        for (auto k = static_cast<std::size_t>(t); k < count; k += threads) {
+            const TChunk& c = *FChunks[FFullChunks[k]];
+            packed[k] = TPackedBlock::Pack(c.Data.get(), c.Used);
+        }
+    });
+    for (std::size_t k = 0; k < count; ++k) {
+        if (packed[k].IsEmpty())
+            continue; // does not pack: kept raw
+        const std::size_t chunk = FFullChunks[k];
+        FPacked[chunk] = std::move(packed[k]);
+        FChunks[chunk].reset();
+        FChunkBase[chunk] = nullptr;
+    }
+    FFullChunks.clear();
+}
+
+void TLogLineList::SetPackThreads(int AThreads)
+{
+    FPackThreads = std::max(AThreads, 0);
+}
+
+namespace {
+const std::shared_ptr<TChunk>& Remembered(TChunkCache& ACache, std::size_t AEntry)
+{
+    ACache.Last = AEntry;
+    const TCachedChunk& e = ACache.Entries[AEntry];
+    LastUnpacked = {e.Store, e.Chunk, e.Bytes->Data.get()};
+    return e.Bytes;
+}
+} // namespace
+
+const std::shared_ptr<TChunk>& TLogLineList::Unpacked(std::size_t AChunk) const
+{
+    TChunkCache& cache = ThreadChunkCache();
+    const std::uint64_t store = FSerial.Value();
+    TCachedChunk& last = cache.Entries[cache.Last];
+    if (last.Chunk == AChunk && last.Store == store)
+        return Remembered(cache, cache.Last);
+    // Hits on the last entry skip the clock: mark it now, so it is not the one to go.
+    last.LastUse = ++cache.Clock;
+    std::size_t victim = 0;
+    for (std::size_t i = 0; i < cache.Entries.size(); ++i) {
+        TCachedChunk& e = cache.Entries[i];
+        if (e.Chunk == AChunk && e.Store == store) {
+            e.LastUse = ++cache.Clock;
+            return Remembered(cache, i);
+        }
+        if (e.LastUse < cache.Entries[victim].LastUse)
+            victim = i;
+    }
+    TCachedChunk& e = cache.Entries[victim];
+    const TPackedBlock& packed = FPacked[AChunk];
+    // A buffer that a TLogLine value still holds stays with it.
+    if (e.Bytes == nullptr || e.Bytes.use_count() > 1 || e.Bytes->Capacity < packed.RawSize())
+        e.Bytes = std::make_shared<TChunk>(std::max(ChunkSize, packed.RawSize()));
+    if (!packed.UnpackTo(e.Bytes->Data.get()))
+        std::memset(e.Bytes->Data.get(), 0, packed.RawSize()); // never seen: the bytes never leave memory
+    e.Bytes->Used = packed.RawSize();
+    e.Store = store;
+    e.Chunk = AChunk;
+    e.LastUse = ++cache.Clock;
+    return Remembered(cache, victim);
+}
+
+std::shared_ptr<const TChunk> TLogLineList::ChunkBytes(std::size_t AChunk) const
+{
+    if (FChunks[AChunk] != nullptr)
+        return FChunks[AChunk];
+    return Unpacked(AChunk);
 }
 
 RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
@@ -582,7 +722,9 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
     if (&ALines == this)
         return;
     if (IsEmpty() && FChunks.empty()) {
+        const int threads = FPackThreads;
         *this = std::move(ALines);
+        FPackThreads = threads;
         ALines.Clear();
         return;
     }
@@ -591,9 +733,16 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
     for (std::size_t i = 0; i < ALines.FChunks.size(); ++i) {
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
+        FPacked.push_back(std::move(ALines.FPacked[i]));
     }
-    if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size())
+    if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size()) {
+        // Small lines go on in the appended list's chunk: this one's is full now.
+        if (FCurrentChunk < chunkBase)
+            ChunkFull(FCurrentChunk);
         FCurrentChunk = chunkBase + ALines.FCurrentChunk;
+    }
+    for (std::size_t chunk : ALines.FFullChunks)
+        ChunkFull(chunkBase + chunk);
     FWide.insert(FWide.end(), ALines.FWide.begin(), ALines.FWide.end());
     FTextBytes += ALines.FTextBytes;
     FRecords.MoveAppend(std::move(ALines.FRecords), [&](TRecord r) {
@@ -614,7 +763,7 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
         return TLogLine::CreateNoMatch();
     const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
     TLogLine line;
-    line.FChunk = FChunks[r.Offset >> 32];
+    line.FChunk = ChunkBytes(r.Offset >> 32);
     line.FData = RecordData(r);
     const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
     if (kind == TRecordKind::Wide) {
@@ -705,14 +854,20 @@ void TLogLineList::AppendFormatted(std::string& AOut, RecordIndex AIndex, TForma
     AppendFormattedFields(AOut, AFormatType, [&](TLogField f) { return FieldView(AIndex, f); });
 }
 
-std::size_t TLogLineList::OverheadBytes() const
+std::size_t TLogLineList::HeldBytes() const
 {
     std::size_t chunkBytes = 0;
-    for (const auto& c : FChunks)
-        chunkBytes += c->Capacity;
+    for (std::size_t i = 0; i < FChunks.size(); ++i)
+        chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
     return FRecords.CapacityBytes() + FWide.capacity() * sizeof(TWideRecord)
-         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*))
-         + FChunks.size() * (sizeof(TChunk) + 16) + (chunkBytes - std::min(chunkBytes, FTextBytes));
+         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
+         + FFullChunks.capacity() * sizeof(std::size_t) + chunkBytes;
+}
+
+std::size_t TLogLineList::OverheadBytes() const
+{
+    const std::size_t held = HeldBytes();
+    return held - std::min(held, FTextBytes);
 }
 
 // ---- LoadFromLogFile ----

@@ -2,6 +2,7 @@
 
 #include "uAsciiSearch.h"
 #include "uBigAlloc.h"
+#include "uBlockCodec.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
 #include "uUtf8Text.h"
@@ -158,6 +159,35 @@ public:
     std::size_t Capacity;
     std::size_t Used = 0;
 };
+// Names one list's contents in the per-thread caches of unpacked chunks: a new value
+// whenever the chunk numbers may mean other bytes (a clear, the list moved away).
+class TStoreSerial
+{
+public:
+    TStoreSerial() : FValue(Next()) {}
+    TStoreSerial(TStoreSerial&& AOther) noexcept : FValue(AOther.FValue) { AOther.FValue = Next(); }
+    TStoreSerial& operator=(TStoreSerial&& AOther) noexcept
+    {
+        FValue = AOther.FValue;
+        AOther.FValue = Next();
+        return *this;
+    }
+    void Renew() { FValue = Next(); }
+    [[nodiscard]] std::uint64_t Value() const { return FValue; }
+
+private:
+    static std::uint64_t Next();
+    std::uint64_t FValue;
+};
+// The packed chunk this thread unpacked last, looked at inline before the cache:
+// a scan over a list's records reads each chunk hundreds of times in a row.
+struct TLastUnpacked
+{
+    std::uint64_t Store = 0;
+    std::size_t Chunk = 0;
+    const char* Base = nullptr;
+};
+inline thread_local TLastUnpacked LastUnpacked;
 } // namespace logline_detail
 
 // A log to load must be a regular file: a FIFO or a device would block the read or
@@ -165,9 +195,11 @@ public:
 // open, which names the reason itself).
 [[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
 
-// All records of a log, in order. Bytes live in append-only chunks that never
-// move, so field views stay valid until the list is cleared or destroyed.
-// Reading is safe from several threads while nobody appends.
+// All records of a log, in order. Bytes live in append-only chunks of 64 KiB; a chunk
+// written to its end is packed with LZ4 (the raw bytes are freed), and reading a packed
+// chunk unpacks it into a small cache of the reading thread. A line too long for a
+// chunk keeps a chunk of its own, unpacked. Reading is safe from several threads while
+// nobody appends.
 class TLogLineList
 {
 public:
@@ -197,7 +229,9 @@ public:
     // Record AIndex as a value; CreateNoMatch() when out of range.
     [[nodiscard]] TLogLine At(RecordIndex AIndex) const;
     [[nodiscard]] TLogLine operator[](RecordIndex AIndex) const { return At(AIndex); }
-    // Field of record AIndex without copies; AIndex must be valid.
+    // Field of record AIndex without copies; AIndex must be valid. The view stays valid
+    // while the calling thread reads fewer than ViewBlocks other packed chunks, and
+    // always until the list is cleared when the record's chunk is not packed.
     [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
     [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
     // Whether ANeedle occurs inside App (when AInApp) or inside Body (when AInBody)
@@ -211,8 +245,13 @@ public:
     // Appends record AIndex in a text form as UTF-8 (no line end); AIndex must be valid.
     void AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const;
 
-    // Heap bytes held beyond the lines' own UTF-8 bytes, and those bytes.
+    // Packed chunks a thread keeps unpacked (the views of FieldView).
+    static constexpr std::size_t ViewBlocks = 32;
+
+    // Heap bytes held beyond the lines' own UTF-8 bytes (0 when packing saves more than
+    // the records cost), all bytes held, and the lines' own bytes.
     [[nodiscard]] std::size_t OverheadBytes() const;
+    [[nodiscard]] std::size_t HeldBytes() const;
     [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
@@ -220,6 +259,10 @@ public:
     // when the file cannot be opened or read. UTF-8 files are read by ReadLogFile,
     // the reader File > Load runs, in parts on several threads.
     static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
+
+    // Threads that pack full chunks (0: the machine's, at most 8); a list filled on a
+    // helper thread beside others packs on that thread alone.
+    void SetPackThreads(int AThreads);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
@@ -237,11 +280,28 @@ private:
                       const logline_detail::TFieldSpans& ASpans);
     [[nodiscard]] const char* RecordData(const logline_detail::TRecord& ARecord) const
     {
-        return FChunkBase[ARecord.Offset >> 32] + (ARecord.Offset & 0xFFFFFFFFu);
+        const std::size_t chunk = ARecord.Offset >> 32;
+        const char* base = FChunkBase[chunk];
+        if (base == nullptr) [[unlikely]] {
+            const logline_detail::TLastUnpacked& last = logline_detail::LastUnpacked;
+            base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : Unpacked(chunk)->Data.get();
+        }
+        return base + (ARecord.Offset & 0xFFFFFFFFu);
     }
+    // Packed chunk AChunk unpacked, from the calling thread's cache.
+    [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
+    [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
+    void NewChunk(std::size_t ACapacity);
+    // Chunk AChunk is written to its end: packed with the next batch.
+    void ChunkFull(std::size_t AChunk);
+    void PackFullChunks();
 
-    std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks;
-    std::vector<const char*> FChunkBase;
+    std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
+    std::vector<const char*> FChunkBase;                          // null when packed
+    std::vector<TPackedBlock> FPacked;                            // empty when not packed
+    std::vector<std::size_t> FFullChunks;                         // waiting to be packed
+    logline_detail::TStoreSerial FSerial;
+    int FPackThreads = 0;
     std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
     TChunkedVector<logline_detail::TRecord, 16> FRecords;
     std::vector<logline_detail::TWideRecord> FWide;
