@@ -579,11 +579,11 @@ const std::shared_ptr<TChunk>& TLogLineList::Unpacked(std::size_t AChunk) const
 {
     TChunkCache& cache = ThreadChunkCache();
     const std::uint64_t store = FSerial.Value();
-    TCachedChunk& last = cache.Entries[cache.Last];
+    const TCachedChunk& last = cache.Entries[cache.Last];
     if (last.Chunk == AChunk && last.Store == store)
         return Remembered(cache, cache.Last);
-    // Hits on the last entry skip the clock: mark it now, so it is not the one to go.
-    last.LastUse = ++cache.Clock;
+    // The last entry holds the newest clock (it got it when it became the last), so it
+    // is never the one to go: a view into it stays valid.
     std::size_t victim = 0;
     for (std::size_t i = 0; i < cache.Entries.size(); ++i) {
         TCachedChunk& e = cache.Entries[i];
@@ -862,6 +862,11 @@ std::size_t TLogLineList::HeldBytes() const
     return FRecords.CapacityBytes() + FWide.capacity() * sizeof(TWideRecord)
          + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
          + FFullChunks.capacity() * sizeof(std::size_t) + chunkBytes;
+}
+
+std::size_t TLogLineList::PackedChunkCount() const
+{
+    return static_cast<std::size_t>(std::count(FChunkBase.begin(), FChunkBase.end(), nullptr));
 }
 
 std::size_t TLogLineList::OverheadBytes() const

@@ -252,6 +252,7 @@ public:
     // the records cost), all bytes held, and the lines' own bytes.
     [[nodiscard]] std::size_t OverheadBytes() const;
     [[nodiscard]] std::size_t HeldBytes() const;
+    [[nodiscard]] std::size_t PackedChunkCount() const;
     [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
