@@ -493,8 +493,6 @@ void TLogLineList::Clear()
     FSerial.Renew();
     FCurrentChunk = 0;
     FRecords.clear();
-    FWide.clear();
-    FWide.shrink_to_fit();
     FTextBytes = 0;
 }
 
@@ -615,27 +613,97 @@ std::shared_ptr<const TChunk> TLogLineList::ChunkBytes(std::size_t AChunk) const
     return Unpacked(AChunk);
 }
 
+namespace {
+
+std::size_t HeadBytes(TRecordKind AKind, std::uint32_t ALength)
+{
+    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu)
+        return CompactHeadBytes;
+    if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength)
+        return FallbackHeadBytes;
+    return WideHeadBytes;
+}
+
+std::uint32_t LenKindAt(const char* AHead)
+{
+    std::uint32_t v;
+    std::memcpy(&v, AHead, sizeof v);
+    return v;
+}
+
+TRecordKind KindOf(std::uint32_t ALenKind) { return static_cast<TRecordKind>(ALenKind >> 30); }
+
+// A stored record's head read back.
+struct THead
+{
+    TRecordKind Kind;      // as stored: Compact, Fallback or Wide
+    std::uint32_t Length;  // of the line
+    const char* Data;      // the line's bytes
+    std::uint16_t F[10];   // Compact
+};
+
+THead ReadHead(const char* AHead)
+{
+    const std::uint32_t lenKind = LenKindAt(AHead);
+    THead h{KindOf(lenKind), lenKind & MaxLenKindLength, nullptr, {}};
+    switch (h.Kind) {
+    case TRecordKind::Compact:
+        std::memcpy(h.F, AHead + 4, sizeof h.F);
+        h.Data = AHead + CompactHeadBytes;
+        break;
+    case TRecordKind::Fallback:
+        h.Data = AHead + FallbackHeadBytes;
+        break;
+    default:
+        std::memcpy(&h.Length, AHead + 4, sizeof h.Length);
+        h.Data = AHead + WideHeadBytes;
+        break;
+    }
+    return h;
+}
+
+// A Wide head's real kind and spans.
+TRecordKind WideKind(const char* AHead) { return static_cast<TRecordKind>(static_cast<unsigned char>(AHead[8])); }
+TFieldSpans WideSpans(const char* AHead)
+{
+    TFieldSpans spans;
+    std::memcpy(spans.Pos.data(), AHead + 12, sizeof spans.Pos);
+    return spans;
+}
+
+void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans& ASpans)
+{
+    if (AHeadBytes == CompactHeadBytes) {
+        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
+        std::uint16_t f[10];
+        for (std::size_t i = 0; i < 9; ++i)
+            f[i] = static_cast<std::uint16_t>(ASpans.Pos[i]);
+        f[9] = ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : static_cast<std::uint16_t>(ASpans.Pos[9]);
+        std::memcpy(ADst, &lenKind, sizeof lenKind);
+        std::memcpy(ADst + 4, f, sizeof f);
+        return;
+    }
+    if (AHeadBytes == FallbackHeadBytes) {
+        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
+        std::memcpy(ADst, &lenKind, sizeof lenKind);
+        return;
+    }
+    const std::uint32_t lenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
+    const auto kind = static_cast<unsigned char>(AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind);
+    std::memcpy(ADst, &lenKind, sizeof lenKind);
+    std::memcpy(ADst + 4, &ALength, sizeof ALength);
+    std::memset(ADst + 8, 0, 4);
+    ADst[8] = static_cast<char>(kind);
+    std::memcpy(ADst + 12, ASpans.Pos.data(), sizeof ASpans.Pos);
+}
+
+} // namespace
+
 RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
                                 const TFieldSpans& ASpans)
 {
-    TRecord r{};
-    r.Offset = APlace.Offset;
-    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu) {
-        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
-        for (int i = 0; i < 8; ++i)
-            r.F[i] = static_cast<std::uint16_t>(ASpans.Pos[static_cast<std::size_t>(i)]);
-        r.F[8] = static_cast<std::uint16_t>(ASpans.Pos[8]);
-        r.F[9] = ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : static_cast<std::uint16_t>(ASpans.Pos[9]);
-    } else if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength) {
-        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
-    } else {
-        const auto w = static_cast<std::uint32_t>(FWide.size());
-        FWide.push_back({ALength, AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind, ASpans});
-        r.LenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
-        r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
-        r.F[1] = static_cast<std::uint16_t>(w >> 16);
-    }
-    FRecords.push_back(r);
+    WriteHead(APlace.Data, HeadBytes(AKind, ALength), ALength, AKind, ASpans);
+    FRecords.push_back(APlace.Offset);
     FTextBytes += ALength;
     return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
 }
@@ -644,9 +712,9 @@ RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
 {
     TParsed parsed;
     ParseLine(AData, ALength, parsed);
-    const std::uint32_t total = ALength + parsed.ExtraBytes();
-    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
-    PlaceBytes(place.Data, AData, ALength, parsed);
+    const std::size_t head = HeadBytes(parsed.Kind, ALength);
+    const TPlaced place = Reserve(head + ALength + parsed.ExtraBytes());
+    PlaceBytes(place.Data + head, AData, ALength, parsed);
     return Store(place, ALength, parsed.Kind, parsed.Spans);
 }
 
@@ -704,9 +772,10 @@ RecordIndex TLogLineList::Add(const TLogLine& ALine)
     if (ALine.FKind == TRecordKind::Compact || ALine.FKind == TRecordKind::Wide)
         for (std::uint32_t p : ALine.FSpans.Pos)
             total = std::max(total, p);
-    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
+    const std::size_t head = HeadBytes(ALine.FKind, ALine.FLength);
+    const TPlaced place = Reserve(head + total);
     if (total > 0)
-        std::memcpy(place.Data, ALine.FData, total);
+        std::memcpy(place.Data + head, ALine.FData, total);
     return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans);
 }
 
@@ -729,7 +798,6 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
         return;
     }
     const std::uint64_t chunkBase = FChunks.size();
-    const auto wideBase = static_cast<std::uint32_t>(FWide.size());
     for (std::size_t i = 0; i < ALines.FChunks.size(); ++i) {
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
@@ -743,17 +811,8 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
     }
     for (std::size_t chunk : ALines.FFullChunks)
         ChunkFull(chunkBase + chunk);
-    FWide.insert(FWide.end(), ALines.FWide.begin(), ALines.FWide.end());
     FTextBytes += ALines.FTextBytes;
-    FRecords.MoveAppend(std::move(ALines.FRecords), [&](TRecord r) {
-        r.Offset += chunkBase << 32;
-        if ((r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Wide)) {
-            const std::uint32_t w = (r.F[0] | (std::uint32_t{r.F[1]} << 16)) + wideBase;
-            r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
-            r.F[1] = static_cast<std::uint16_t>(w >> 16);
-        }
-        return r;
-    });
+    FRecords.MoveAppend(std::move(ALines.FRecords), [&](std::uint64_t AOffset) { return AOffset + (chunkBase << 32); });
     ALines.Clear();
 }
 
@@ -761,51 +820,46 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
 {
     if (!IsValid(AIndex))
         return TLogLine::CreateNoMatch();
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
     TLogLine line;
-    line.FChunk = ChunkBytes(r.Offset >> 32);
-    line.FData = RecordData(r);
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Wide) {
-        const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
-        line.FLength = w.Length;
-        line.FKind = w.Kind;
-        line.FSpans = w.Spans;
-        return line;
+    line.FChunk = ChunkBytes(offset >> 32);
+    const char* head = line.FChunk->Data.get() + (offset & 0xFFFFFFFFu);
+    const THead h = ReadHead(head);
+    line.FData = h.Data;
+    line.FLength = h.Length;
+    line.FKind = h.Kind;
+    if (h.Kind == TRecordKind::Wide) {
+        line.FKind = WideKind(head);
+        line.FSpans = WideSpans(head);
+    } else if (h.Kind == TRecordKind::Compact) {
+        ExpandCompact(h.F, h.Length, line.FSpans);
     }
-    line.FLength = r.LenKind & MaxLenKindLength;
-    line.FKind = kind;
-    if (kind == TRecordKind::Compact)
-        ExpandCompact(r.F, line.FLength, line.FSpans);
     return line;
 }
 
 std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    const char* base = RecordData(r);
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Compact)
-        return CompactField(base, r.LenKind & MaxLenKindLength, r.F, AField);
-    if (kind == TRecordKind::Fallback)
-        return FieldOf(kind, base, r.LenKind & MaxLenKindLength, nullptr, AField);
-    const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
-    return FieldOf(w.Kind, base, w.Length, &w.Spans, AField);
+    const char* head = Head(AIndex);
+    const THead h = ReadHead(head);
+    if (h.Kind == TRecordKind::Compact)
+        return CompactField(h.Data, h.Length, h.F, AField);
+    if (h.Kind == TRecordKind::Fallback)
+        return FieldOf(h.Kind, h.Data, h.Length, nullptr, AField);
+    const TFieldSpans spans = WideSpans(head);
+    return FieldOf(WideKind(head), h.Data, h.Length, &spans, AField);
 }
 
 bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    if (AInApp && AInBody && (r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Compact)) {
+    const THead h = ReadHead(Head(AIndex));
+    if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
         // a hit counts only when it lies wholly inside one of the two.
-        const char* base = RecordData(r);
-        const std::uint32_t n = r.LenKind & MaxLenKindLength;
-        const std::uint32_t appBegin = r.F[8];
-        const std::string_view region(base + appBegin, n - appBegin);
-        if (r.F[9] == NoColon)
+        const std::uint32_t appBegin = h.F[8];
+        const std::string_view region(h.Data + appBegin, h.Length - appBegin);
+        if (h.F[9] == NoColon)
             return ANeedle.IsIn(region); // App is empty, Body is the whole region
-        const std::size_t colon = r.F[9] - appBegin;
+        const std::size_t colon = h.F[9] - appBegin;
         for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1))
             if (pos + ANeedle.Size() <= colon || pos >= colon + 2)
                 return true;
@@ -822,21 +876,18 @@ bool TLogLineList::FallbackTextsContain(const TAsciiNeedle& ANeedle)
 
 bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Fallback)
-        return AFallbackTextsMatch || ANeedle.IsIn({RecordData(r), r.LenKind & MaxLenKindLength});
-    if (kind == TRecordKind::Compact) {
+    const THead h = ReadHead(Head(AIndex));
+    if (h.Kind == TRecordKind::Fallback)
+        return AFallbackTextsMatch || ANeedle.IsIn({h.Data, h.Length});
+    if (h.Kind == TRecordKind::Compact) {
         // The six fields lie in order inside the line: scan it once from Time on
         // and accept a hit that lies wholly inside one field.
-        const char* base = RecordData(r);
-        const std::uint32_t n = r.LenKind & MaxLenKindLength;
         TFieldSpans spans;
-        ExpandCompact(r.F, n, spans);
-        const std::string_view region(base + r.F[0], n - r.F[0]);
+        ExpandCompact(h.F, h.Length, spans);
+        const std::string_view region(h.Data + h.F[0], h.Length - h.F[0]);
         const std::size_t m = ANeedle.Size();
         for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1)) {
-            const std::size_t b = pos + r.F[0];
+            const std::size_t b = pos + h.F[0];
             for (std::size_t f = 0; f < 6; ++f)
                 if (b >= spans.Pos[2 * f] && b + m <= spans.Pos[2 * f + 1])
                     return true;
@@ -859,7 +910,7 @@ std::size_t TLogLineList::HeldBytes() const
     std::size_t chunkBytes = 0;
     for (std::size_t i = 0; i < FChunks.size(); ++i)
         chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
-    return FRecords.CapacityBytes() + FWide.capacity() * sizeof(TWideRecord)
+    return FRecords.CapacityBytes()
          + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
          + FFullChunks.capacity() * sizeof(std::size_t) + chunkBytes;
 }

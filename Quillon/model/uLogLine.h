@@ -136,21 +136,15 @@ using TFormatType = TLogLine::TFormatType;
 [[nodiscard]] TLogLevel GetLogLevel(std::string_view ALevelText);
 
 namespace logline_detail {
-// 32 bytes per stored record.
-struct TRecord
-{
-    std::uint64_t Offset;   // chunk index << 32 | byte offset in the chunk
-    std::uint32_t LenKind;  // kind << 30 | line length (length 0 for Wide: see side table)
-    std::uint16_t F[10];    // Compact: positions; Wide: side-table index in F[0..1]
-};
-static_assert(sizeof(TRecord) == 32);
-struct TWideRecord
-{
-    std::uint32_t Length;
-    TRecordKind Kind;
-    TFieldSpans Spans;
-};
-// Bytes of one record: capacity fixed at creation, append-only, never moved.
+// A record in its chunk: a head, then the line's bytes (and the joined Time of a Wide
+// record). Compact head, 24 bytes: kind << 30 | line length, then ten 16-bit positions.
+// Fallback head, 4 bytes: that word alone. Wide head: the word, the length, the kind,
+// 32-bit spans. The heads are packed with the text, so the list itself keeps only
+// 8 bytes per record: where its head is.
+inline constexpr std::size_t CompactHeadBytes = 24;
+inline constexpr std::size_t FallbackHeadBytes = 4;
+inline constexpr std::size_t WideHeadBytes = 12 + sizeof(TFieldSpans);
+// Bytes of records: capacity fixed at creation, append-only, never moved.
 class TChunk
 {
 public:
@@ -277,17 +271,20 @@ private:
     };
     TPlaced Reserve(std::size_t ABytes);
     RecordIndex AddValidUtf8(const char* AData, std::uint32_t ALength);
+    // Writes the head of a record whose bytes were placed after it, and keeps the record.
     RecordIndex Store(const TPlaced& APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
                       const logline_detail::TFieldSpans& ASpans);
-    [[nodiscard]] const char* RecordData(const logline_detail::TRecord& ARecord) const
+    // The head of record AIndex in its chunk.
+    [[nodiscard]] const char* Head(RecordIndex AIndex) const
     {
-        const std::size_t chunk = ARecord.Offset >> 32;
+        const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
+        const std::size_t chunk = offset >> 32;
         const char* base = FChunkBase[chunk];
         if (base == nullptr) [[unlikely]] {
             const logline_detail::TLastUnpacked& last = logline_detail::LastUnpacked;
             base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : Unpacked(chunk)->Data.get();
         }
-        return base + (ARecord.Offset & 0xFFFFFFFFu);
+        return base + (offset & 0xFFFFFFFFu);
     }
     // Packed chunk AChunk unpacked, from the calling thread's cache.
     [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
@@ -304,7 +301,6 @@ private:
     logline_detail::TStoreSerial FSerial;
     int FPackThreads = 0;
     std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
-    TChunkedVector<logline_detail::TRecord, 16> FRecords;
-    std::vector<logline_detail::TWideRecord> FWide;
+    TChunkedVector<std::uint64_t, 16> FRecords; // chunk index << 32 | offset of the head
     std::size_t FTextBytes = 0;
 };
