@@ -33,6 +33,8 @@ namespace {
 // Small enough that unpacking one for a row costs little (a screen of far-apart rows
 // unpacks dozens), large enough for LZ4's 64 KiB window.
 constexpr std::size_t ChunkSize = std::size_t{64} << 10;
+// A head's offset in its chunk is kept in 16 bits.
+static_assert(ChunkSize <= 0x10000);
 constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
 // Full chunks packed together, on several threads.
 constexpr std::size_t PackBatch = 64;
@@ -702,8 +704,10 @@ void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecor
 RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
                                 const TFieldSpans& ASpans)
 {
-    WriteHead(APlace.Data, HeadBytes(AKind, ALength), ALength, AKind, ASpans);
-    FRecords.push_back(APlace.Offset);
+    const std::size_t head = HeadBytes(AKind, ALength);
+    WriteHead(APlace.Data, head, ALength, AKind, ASpans);
+    const TLogLevel level = GetLogLevel(FieldOf(AKind, APlace.Data + head, ALength, &ASpans, TLogField::Level));
+    FRecords.push_back(APlace.Offset | (std::uint64_t{static_cast<std::uint8_t>(level)} << LevelShift));
     FTextBytes += ALength;
     return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
 }
@@ -812,7 +816,7 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
     for (std::size_t chunk : ALines.FFullChunks)
         ChunkFull(chunkBase + chunk);
     FTextBytes += ALines.FTextBytes;
-    FRecords.MoveAppend(std::move(ALines.FRecords), [&](std::uint64_t AOffset) { return AOffset + (chunkBase << 32); });
+    FRecords.MoveAppend(std::move(ALines.FRecords), [&](std::uint64_t APlace) { return APlace + (chunkBase << 32); });
     ALines.Clear();
 }
 
@@ -823,7 +827,7 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
     const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
     TLogLine line;
     line.FChunk = ChunkBytes(offset >> 32);
-    const char* head = line.FChunk->Data.get() + (offset & 0xFFFFFFFFu);
+    const char* head = line.FChunk->Data.get() + (offset & OffsetMask);
     const THead h = ReadHead(head);
     line.FData = h.Data;
     line.FLength = h.Length;

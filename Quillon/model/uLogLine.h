@@ -227,7 +227,11 @@ public:
     // while the calling thread reads fewer than ViewBlocks other packed chunks, and
     // always until the list is cleared when the record's chunk is not packed.
     [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
-    [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
+    // Kept beside the record's place: a level filter unpacks nothing.
+    [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const
+    {
+        return static_cast<TLogLevel>((FRecords[static_cast<std::size_t>(AIndex.Value)] >> LevelShift) & 7u);
+    }
     // Whether ANeedle occurs inside App (when AInApp) or inside Body (when AInBody)
     // of record AIndex; searches the stored bytes once. AIndex must be valid.
     [[nodiscard]] bool TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const;
@@ -284,7 +288,7 @@ private:
             const logline_detail::TLastUnpacked& last = logline_detail::LastUnpacked;
             base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : Unpacked(chunk)->Data.get();
         }
-        return base + (offset & 0xFFFFFFFFu);
+        return base + (offset & OffsetMask);
     }
     // Packed chunk AChunk unpacked, from the calling thread's cache.
     [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
@@ -301,6 +305,10 @@ private:
     logline_detail::TStoreSerial FSerial;
     int FPackThreads = 0;
     std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
-    TChunkedVector<std::uint64_t, 16> FRecords; // chunk index << 32 | offset of the head
+    // Per record: chunk index << 32 | level << 16 | offset of the head in the chunk (a
+    // chunk of one long line holds its record at 0, so offsets fit 16 bits).
+    static constexpr unsigned LevelShift = 16;
+    static constexpr std::uint64_t OffsetMask = 0xFFFF;
+    TChunkedVector<std::uint64_t, 16> FRecords;
     std::size_t FTextBytes = 0;
 };

@@ -117,6 +117,7 @@ std::size_t Mismatches(const TLogLineList& AList, const std::vector<TLogLine>& A
     for (std::int32_t i : AOrder) {
         const TLogLine& want = AExpected[static_cast<std::size_t>(i)];
         const TLogLine got = AList.At(RecordIndex(i));
+        bad += AList.LevelOf(RecordIndex(i)) != GetLogLevel(want) ? 1 : 0;
         for (TLogField f : AllFields)
             if (AList.FieldView(RecordIndex(i), f) != want.FieldView(f) || got.FieldView(f) != want.FieldView(f)) {
                 ++bad;
