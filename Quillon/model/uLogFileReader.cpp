@@ -298,9 +298,6 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
     for (std::size_t k = 0; k < parts.size(); ++k) {
         parts[k].Begin = bounds[k];
         parts[k].End = bounds[k + 1];
-        // The parts are read side by side already.
-        if (parts.size() > 1)
-            parts[k].List.SetPackThreads(1);
     }
     std::atomic<qint64> done{0};
     // The share of the bytes after the byte-order mark, so a whole read ends at 100.
@@ -329,8 +326,9 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
     if (Cancelled(ACancel))
         return nullptr;
     auto list = std::make_unique<TLogLineList>(std::move(parts[0].List));
-    list->SetPackThreads(0);
     for (std::size_t k = 1; k < parts.size(); ++k)
         list->AppendMove(std::move(parts[k].List));
+    // The list goes to another thread: nothing of it may change after this.
+    list->InstallPacked(true);
     return list;
 }

@@ -36,8 +36,12 @@ constexpr std::size_t ChunkSize = std::size_t{64} << 10;
 // A head's offset in its chunk is kept in 16 bits.
 static_assert(ChunkSize <= 0x10000);
 constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
-// Full chunks packed together, on several threads.
-constexpr std::size_t PackBatch = 64;
+// Full chunks queued for packing at most; beyond, the appending thread packs itself
+// (it appends faster than the helpers pack).
+constexpr std::size_t MaxQueuedChunks = 256;
+// Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
+// that took a third of the appending time.
+constexpr std::size_t MaxSpareChunks = 16;
 constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
 constexpr std::uint16_t NoColon = 0xFFFF;
 // A single line longer than this is stored as several records (offsets are 32-bit).
@@ -278,11 +282,6 @@ bool NeedsCsvQuotes(std::string_view AField)
     return quote;
 }
 
-int DefaultPackThreads()
-{
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
 std::string& Scratch()
 {
     thread_local std::string buffer;
@@ -491,7 +490,8 @@ void TLogLineList::Clear()
     FChunks.clear();
     FChunkBase.clear();
     FPacked.clear();
-    FFullChunks.clear();
+    FPacker.Reset();
+    FSpareChunks.clear();
     FSerial.Renew();
     FCurrentChunk = 0;
     FRecords.clear();
@@ -500,7 +500,14 @@ void TLogLineList::Clear()
 
 void TLogLineList::NewChunk(std::size_t ACapacity)
 {
-    auto chunk = std::make_shared<TChunk>(ACapacity);
+    std::shared_ptr<TChunk> chunk;
+    if (ACapacity == ChunkSize && !FSpareChunks.empty()) {
+        chunk = std::move(FSpareChunks.back());
+        FSpareChunks.pop_back();
+        chunk->Used = 0;
+    } else {
+        chunk = std::make_shared<TChunk>(ACapacity);
+    }
     FChunkBase.push_back(chunk->Data.get());
     FChunks.push_back(std::move(chunk));
     FPacked.emplace_back();
@@ -530,39 +537,34 @@ void TLogLineList::ChunkFull(std::size_t AChunk)
     // A chunk of one long line stays as it is: unpacking it per row would cost more than it saves.
     if (FChunks[AChunk] == nullptr || FChunks[AChunk]->Capacity != ChunkSize)
         return;
-    FFullChunks.push_back(AChunk);
-    if (FFullChunks.size() >= PackBatch)
-        PackFullChunks();
-}
-
-void TLogLineList::PackFullChunks()
-{
-    const std::size_t count = FFullChunks.size();
-    if (count == 0)
+    Install(FPacker.Take());
+    const std::shared_ptr<TChunk>& chunk = FChunks[AChunk];
+    if (FPacker.Pending() < MaxQueuedChunks) {
+        FPacker.Submit(AChunk, chunk, chunk->Data.get(), chunk->Used);
         return;
-    std::vector<TPackedBlock> packed(count);
-    const std::size_t threads = std::clamp<std::size_t>(
-        static_cast<std::size_t>(FPackThreads > 0 ? FPackThreads : DefaultPackThreads()), 1, count);
-    RunParallel(static_cast<int>(threads), [&](int t) {
-        for (auto k = static_cast<std::size_t>(t); k < count; k += threads) {
-            const TChunk& c = *FChunks[FFullChunks[k]];
-            packed[k] = TPackedBlock::Pack(c.Data.get(), c.Used);
-        }
-    });
-    for (std::size_t k = 0; k < count; ++k) {
-        if (packed[k].IsEmpty())
-            continue; // does not pack: kept raw
-        const std::size_t chunk = FFullChunks[k];
-        FPacked[chunk] = std::move(packed[k]);
-        FChunks[chunk].reset();
-        FChunkBase[chunk] = nullptr;
     }
-    FFullChunks.clear();
+    TChunkPacker::TDone done;
+    done.emplace_back(AChunk, TPackedBlock::Pack(chunk->Data.get(), chunk->Used));
+    Install(std::move(done));
 }
 
-void TLogLineList::SetPackThreads(int AThreads)
+void TLogLineList::Install(TChunkPacker::TDone&& ADone)
 {
-    FPackThreads = std::max(AThreads, 0);
+    for (auto& [chunk, packed] : ADone) {
+        if (packed.IsEmpty())
+            continue; // does not pack: kept raw
+        FPacked[chunk] = std::move(packed);
+        FChunkBase[chunk] = nullptr;
+        // A chunk that a TLogLine value still holds stays with it.
+        std::shared_ptr<TChunk> raw = std::move(FChunks[chunk]);
+        if (raw.use_count() == 1 && FSpareChunks.size() < MaxSpareChunks)
+            FSpareChunks.push_back(std::move(raw));
+    }
+}
+
+void TLogLineList::InstallPacked(bool AWaitAll)
+{
+    Install(FPacker.Take(AWaitAll));
 }
 
 namespace {
@@ -794,10 +796,10 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
 {
     if (&ALines == this)
         return;
+    // Its chunk numbers change here: what its helpers still pack is put in first.
+    ALines.InstallPacked(true);
     if (IsEmpty() && FChunks.empty()) {
-        const int threads = FPackThreads;
         *this = std::move(ALines);
-        FPackThreads = threads;
         ALines.Clear();
         return;
     }
@@ -813,8 +815,6 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
             ChunkFull(FCurrentChunk);
         FCurrentChunk = chunkBase + ALines.FCurrentChunk;
     }
-    for (std::size_t chunk : ALines.FFullChunks)
-        ChunkFull(chunkBase + chunk);
     FTextBytes += ALines.FTextBytes;
     FRecords.MoveAppend(std::move(ALines.FRecords), [&](std::uint64_t APlace) { return APlace + (chunkBase << 32); });
     ALines.Clear();
@@ -914,9 +914,9 @@ std::size_t TLogLineList::HeldBytes() const
     std::size_t chunkBytes = 0;
     for (std::size_t i = 0; i < FChunks.size(); ++i)
         chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
-    return FRecords.CapacityBytes()
+    return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk))
          + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
-         + FFullChunks.capacity() * sizeof(std::size_t) + chunkBytes;
+         + chunkBytes;
 }
 
 std::size_t TLogLineList::PackedChunkCount() const

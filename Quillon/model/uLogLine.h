@@ -3,6 +3,7 @@
 #include "uAsciiSearch.h"
 #include "uBigAlloc.h"
 #include "uBlockCodec.h"
+#include "uChunkPacker.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
 #include "uUtf8Text.h"
@@ -190,7 +191,8 @@ inline thread_local TLastUnpacked LastUnpacked;
 [[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
 
 // All records of a log, in order. Bytes live in append-only chunks of 64 KiB; a chunk
-// written to its end is packed with LZ4 (the raw bytes are freed), and reading a packed
+// written to its end is packed with LZ4 on a helper thread (the raw bytes are freed
+// when the list next appends or InstallPacked runs), and reading a packed
 // chunk unpacks it into a small cache of the reading thread. A line too long for a
 // chunk keeps a chunk of its own, unpacked. Reading is safe from several threads while
 // nobody appends.
@@ -259,9 +261,10 @@ public:
     // the reader File > Load runs, in parts on several threads.
     static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
 
-    // Threads that pack full chunks (0: the machine's, at most 8); a list filled on a
-    // helper thread beside others packs on that thread alone.
-    void SetPackThreads(int AThreads);
+    // Puts in the chunks that helper threads packed meanwhile, freeing their raw bytes
+    // (appending does it as it goes); with AWaitAll it waits for every full chunk first.
+    // Only where no other thread reads the list, as for appending.
+    void InstallPacked(bool AWaitAll);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
@@ -294,16 +297,16 @@ private:
     [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
     [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
     void NewChunk(std::size_t ACapacity);
-    // Chunk AChunk is written to its end: packed with the next batch.
+    // Chunk AChunk is written to its end: queued for packing.
     void ChunkFull(std::size_t AChunk);
-    void PackFullChunks();
+    void Install(TChunkPacker::TDone&& ADone);
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
     std::vector<const char*> FChunkBase;                          // null when packed
     std::vector<TPackedBlock> FPacked;                            // empty when not packed
-    std::vector<std::size_t> FFullChunks;                         // waiting to be packed
+    TChunkPacker FPacker;
+    std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;
-    int FPackThreads = 0;
     std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
     // Per record: chunk index << 32 | level << 16 | offset of the head in the chunk (a
     // chunk of one long line holds its record at 0, so offsets fit 16 bits).

@@ -98,7 +98,10 @@ TFilled Fill(const TStoreCase& ACase, TLogLineList& AList, std::size_t ABytes = 
     std::mt19937 random(17);
     // Lines in chunks of their own do not fill chunks: go on until enough were packed too.
     auto enough = [&](std::size_t AIndex, std::size_t ABytesSoFar) {
-        return ABytesSoFar >= ABytes && AIndex % 1000 == 0 && AList.PackedChunkCount() >= MinPackedChunks;
+        if (ABytesSoFar < ABytes || AIndex % 1000 != 0)
+            return false;
+        AList.InstallPacked(true);
+        return AList.PackedChunkCount() >= MinPackedChunks;
     };
     for (std::size_t i = 0, bytes = 0; !enough(i, bytes); ++i) {
         f.Lines.push_back(ACase.Line(random, i));
