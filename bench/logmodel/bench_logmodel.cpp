@@ -408,6 +408,46 @@ void BM_Find10M_NotFound(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * t.List.DisplayLogCount());
 }
 
+// The same figures for a real device's log, cycled to the big list's line count: a
+// generated log packs worse than a real one (its numbers and word order are random).
+// BENCH_SAMPLE_LOG names the file; without it the benchmark is skipped.
+void BM_MemorySampleLog(benchmark::State& AState)
+{
+    const char* path = std::getenv("BENCH_SAMPLE_LOG");
+    if (path == nullptr) {
+        AState.SkipWithError("BENCH_SAMPLE_LOG names no file");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty()) {
+        AState.SkipWithError("no lines");
+        return;
+    }
+    const std::int64_t count = BigLineCount();
+    double seconds = 0;
+    double perLine = 0;
+    for (auto _ : AState) {
+        const std::int64_t before = ResidentBytes();
+        TLogLineList list;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < count; ++i)
+            list.AddUtf8(lines[static_cast<std::size_t>(i) % lines.size()]);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        list.InstallPacked(true);
+        perLine = static_cast<double>(ResidentBytes() - before) / static_cast<double>(count);
+        AState.counters["text_bytes_per_record"] = static_cast<double>(list.TextBytes()) / static_cast<double>(count);
+    }
+    AState.counters["append_lines_per_s"] = static_cast<double>(count) / seconds;
+    AState.counters["rss_per_line"] = perLine;
+    AState.counters["rss_GB_per_100M"] = perLine * 1e8 / 1e9;
+}
+
 // What drawing one screen of the grid reads: 50 rows of six fields as text, at a random
 // place. Arg 0: every record shown; arg 1: a sparse filter (about one record in 250), so
 // the rows of a screen lie far apart in the records.
@@ -595,6 +635,7 @@ BENCHMARK(BM_Baseline_Memchr10M)->UseRealTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_Memory10M)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Refilter10M_TwoWords)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
 BENCHMARK(BM_Find10M_NotFound)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
+BENCHMARK(BM_MemorySampleLog)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Screen10M)->UseRealTime()->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 // 0 .log, 1 .tsv, 2 .csv, 3 .txt over 1M displayed records.
 BENCHMARK(BM_SaveToFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)->DenseRange(0, 3);
