@@ -1,12 +1,18 @@
 #include "uBlockCodec.h"
 
 #include <lz4.h>
+#include <lz4hc.h>
 
 #include <cstring>
 #include <limits>
 #include <string>
 
-TPackedBlock TPackedBlock::Pack(const char* AData, std::size_t ASize)
+namespace {
+// Where the ratio stops growing much for log text while the speed keeps falling.
+constexpr int SmallLevel = 4;
+} // namespace
+
+TPackedBlock TPackedBlock::Pack(const char* AData, std::size_t ASize, TPackLevel ALevel)
 {
     TPackedBlock block;
     if (ASize == 0 || ASize > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE))
@@ -14,7 +20,9 @@ TPackedBlock TPackedBlock::Pack(const char* AData, std::size_t ASize)
     const int size = static_cast<int>(ASize);
     thread_local std::string scratch;
     scratch.resize(static_cast<std::size_t>(LZ4_compressBound(size)));
-    const int packed = LZ4_compress_default(AData, scratch.data(), size, static_cast<int>(scratch.size()));
+    const int capacity = static_cast<int>(scratch.size());
+    const int packed = ALevel == TPackLevel::Small ? LZ4_compress_HC(AData, scratch.data(), size, capacity, SmallLevel)
+                                                   : LZ4_compress_default(AData, scratch.data(), size, capacity);
     if (packed <= 0 || static_cast<std::size_t>(packed) >= ASize)
         return block;
     block.FBytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(packed));

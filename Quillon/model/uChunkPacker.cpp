@@ -1,9 +1,11 @@
 #include "uChunkPacker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 struct TChunkPacker::TSink
@@ -16,6 +18,8 @@ struct TChunkPacker::TSink
 
 namespace {
 
+constexpr std::size_t SmallWhileQueued = 2;
+
 struct TJob
 {
     std::shared_ptr<TChunkPacker::TSink> Sink;
@@ -25,72 +29,92 @@ struct TJob
     std::size_t Size = 0;
 };
 
-// The helper threads, started with the first job and stopped at the end of the program.
-class TPackPool
+// The helper threads: started for queued work, ended when none came for a while, so
+// that an idle program keeps none (nor any waiting on a lock while it starts processes).
+// Each holds the pool's state, which therefore outlives every thread.
+class TPackPool : public std::enable_shared_from_this<TPackPool>
 {
 public:
-    TPackPool()
-    {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-        for (unsigned i = 0; i < threads; ++i)
-            FThreads.emplace_back([this] { Run(); });
-    }
-    ~TPackPool()
-    {
-        {
-            const std::lock_guard lock(FLock);
-            FStop = true;
-        }
-        FWake.notify_all();
-        for (std::thread& t : FThreads)
-            t.join();
-    }
-    TPackPool(const TPackPool&) = delete;
-    TPackPool& operator=(const TPackPool&) = delete;
-
     void Push(TJob AJob)
     {
+        bool start = false;
         {
             const std::lock_guard lock(FLock);
             FJobs.push_back(std::move(AJob));
+            start = FRunning < MaxThreads() && FJobs.size() > FIdle;
+            if (start)
+                ++FRunning;
         }
-        FWake.notify_one();
+        if (!start) {
+            FWake.notify_one();
+            return;
+        }
+        try {
+            std::thread([self = shared_from_this()] { self->Run(); }).detach();
+        } catch (const std::system_error&) {
+            std::deque<TJob> orphans;
+            {
+                const std::lock_guard lock(FLock);
+                // The threads that run take the job; with none, this thread packs.
+                if (--FRunning == 0)
+                    orphans.swap(FJobs);
+            }
+            for (TJob& job : orphans)
+                PackJob(job, TPackLevel::Fast);
+        }
     }
 
 private:
+    static unsigned MaxThreads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
+
     void Run()
     {
         for (;;) {
             TJob job;
+            TPackLevel level = TPackLevel::Fast;
             {
                 std::unique_lock lock(FLock);
-                FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
-                if (FStop)
+                ++FIdle;
+                const bool got = FWake.wait_for(lock, IdleEnd, [this] { return !FJobs.empty(); });
+                --FIdle;
+                if (!got) {
+                    --FRunning;
                     return;
+                }
                 job = std::move(FJobs.front());
                 FJobs.pop_front();
+                // Lines that come at a device's pace leave the queue short: pack them
+                // smaller; a load fills it, and the fast level keeps up with it.
+                level = FJobs.size() <= SmallWhileQueued ? TPackLevel::Small : TPackLevel::Fast;
             }
-            TPackedBlock packed = TPackedBlock::Pack(job.Data, job.Size);
-            job.Owner.reset();
-            {
-                const std::lock_guard lock(job.Sink->Lock);
-                job.Sink->Done.emplace_back(job.Id, std::move(packed));
-            }
-            job.Sink->Changed.notify_all();
+            PackJob(job, level);
         }
     }
 
+    static void PackJob(TJob& AJob, TPackLevel ALevel)
+    {
+        TPackedBlock packed = TPackedBlock::Pack(AJob.Data, AJob.Size, ALevel);
+        AJob.Owner.reset();
+        {
+            const std::lock_guard lock(AJob.Sink->Lock);
+            AJob.Sink->Done.emplace_back(AJob.Id, std::move(packed));
+        }
+        AJob.Sink->Changed.notify_all();
+    }
+
+    static constexpr std::chrono::milliseconds IdleEnd{200};
     std::mutex FLock;
     std::condition_variable FWake;
     std::deque<TJob> FJobs;
-    bool FStop = false;
-    std::vector<std::thread> FThreads;
+    std::size_t FIdle = 0;    // threads waiting for a job
+    unsigned FRunning = 0;
 };
 
 TPackPool& Pool()
 {
-    static TPackPool pool;
-    return pool;
+    // A thread still ending when the program does holds the pool itself.
+    static const std::shared_ptr<TPackPool> pool = std::make_shared<TPackPool>();
+    return *pool;
 }
 
 } // namespace
