@@ -679,12 +679,16 @@ void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecor
 {
     if (AHeadBytes == CompactHeadBytes) {
         const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
-        std::uint16_t f[10];
-        for (std::size_t i = 0; i < 9; ++i)
-            f[i] = static_cast<std::uint16_t>(ASpans.Pos[i]);
-        f[9] = ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : static_cast<std::uint16_t>(ASpans.Pos[9]);
         std::memcpy(ADst, &lenKind, sizeof lenKind);
-        std::memcpy(ADst + 4, f, sizeof f);
+        // Straight into the chunk: a copy through a small array on the stack stalled the
+        // append (16-bit stores read back as one wide load).
+        auto put = [&](std::size_t AIndex, std::uint32_t AValue) {
+            const auto v = static_cast<std::uint16_t>(AValue);
+            std::memcpy(ADst + 4 + 2 * AIndex, &v, sizeof v);
+        };
+        for (std::size_t i = 0; i < 9; ++i)
+            put(i, ASpans.Pos[i]);
+        put(9, ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : ASpans.Pos[9]);
         return;
     }
     if (AHeadBytes == FallbackHeadBytes) {
@@ -704,12 +708,10 @@ void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecor
 } // namespace
 
 RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
-                                const TFieldSpans& ASpans)
+                                const TFieldSpans& ASpans, TLogLevel ALevel)
 {
-    const std::size_t head = HeadBytes(AKind, ALength);
-    WriteHead(APlace.Data, head, ALength, AKind, ASpans);
-    const TLogLevel level = GetLogLevel(FieldOf(AKind, APlace.Data + head, ALength, &ASpans, TLogField::Level));
-    FRecords.push_back(APlace.Offset | (std::uint64_t{static_cast<std::uint8_t>(level)} << LevelShift));
+    WriteHead(APlace.Data, HeadBytes(AKind, ALength), ALength, AKind, ASpans);
+    FRecords.push_back(APlace.Offset | (std::uint64_t{static_cast<std::uint8_t>(ALevel)} << LevelShift));
     FTextBytes += ALength;
     return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
 }
@@ -718,10 +720,13 @@ RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
 {
     TParsed parsed;
     ParseLine(AData, ALength, parsed);
+    // The level from the bytes read, not from those just written: reading a copy back at
+    // once waits for the copy.
+    const TLogLevel level = GetLogLevel(FieldOf(parsed.Kind, AData, ALength, &parsed.Spans, TLogField::Level));
     const std::size_t head = HeadBytes(parsed.Kind, ALength);
     const TPlaced place = Reserve(head + ALength + parsed.ExtraBytes());
     PlaceBytes(place.Data + head, AData, ALength, parsed);
-    return Store(place, ALength, parsed.Kind, parsed.Spans);
+    return Store(place, ALength, parsed.Kind, parsed.Spans, level);
 }
 
 RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii)
@@ -782,7 +787,7 @@ RecordIndex TLogLineList::Add(const TLogLine& ALine)
     const TPlaced place = Reserve(head + total);
     if (total > 0)
         std::memcpy(place.Data + head, ALine.FData, total);
-    return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans);
+    return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans, GetLogLevel(ALine));
 }
 
 void TLogLineList::AddRange(const TLogLineList& ALines)

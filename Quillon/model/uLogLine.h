@@ -280,7 +280,7 @@ private:
     RecordIndex AddValidUtf8(const char* AData, std::uint32_t ALength);
     // Writes the head of a record whose bytes were placed after it, and keeps the record.
     RecordIndex Store(const TPlaced& APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
-                      const logline_detail::TFieldSpans& ASpans);
+                      const logline_detail::TFieldSpans& ASpans, TLogLevel ALevel);
     // The head of record AIndex in its chunk.
     [[nodiscard]] const char* Head(RecordIndex AIndex) const
     {
