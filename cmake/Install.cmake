@@ -39,7 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # Debian's SDK tools the programs run, and the libraries the binaries need (the package
 # check compares these with what the installed binaries link). libqt6svg6 renders the icons.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "adb, aapt, libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libqt6svg6 (>= 6.4), libpcre2-8-0 (>= 10.34), libpcre2-16-0 (>= 10.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libc6 (>= 2.34)")
+  "adb, aapt, libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), libqt6svg6 (>= 6.4), libpcre2-8-0 (>= 10.34), libpcre2-16-0 (>= 10.34), liblz4-1 (>= 1.9), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libc6 (>= 2.34)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "android-framework-res, fonts-ipafont-gothic")
 include(CPack)
 

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-svg-dev
   libpcre2-dev
+  liblz4-dev
   libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   adb aapt android-framework-res

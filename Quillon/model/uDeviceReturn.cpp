@@ -44,8 +44,11 @@ TLogcatSeam TLogcatSeam::AtEnd(const TLogLineList& AList)
     }
     if (resume.empty())
         return seam;
+    // A copy: the scan below reads other records, which may take the view's bytes away.
+    const std::string resumeText(resume);
+    resume = resumeText;
     seam.FResumeTime = TLogLine::Utf8ToQString(resume);
-    seam.FLatestHeld = std::string(resume);
+    seam.FLatestHeld = resumeText;
     for (std::int32_t i = first; i < count; ++i) {
         const RecordIndex index(i);
         const std::string_view time = AList.FieldView(index, TLogField::Time);

@@ -103,6 +103,8 @@ bool TDisplayLogLineList::UpdateDisplayLogStep(std::int32_t AMaxRecords)
 
 void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
 {
+    // Nobody appends or reads now: the chunks packed since the last update go in.
+    FList.InstallPacked(false);
     if (FTestWatcher && AEnd > FNextDisplayLogLineNumber) {
         const RecordIndex again = FTestWatcher->BeforeTest(FList, RecordIndex(FNextDisplayLogLineNumber), RecordIndex(AEnd));
         if (again.IsValid() && again.Value < FNextDisplayLogLineNumber)

@@ -87,8 +87,9 @@ public:
     // Record at AIndex; CreateNoMatch() when out of range.
     [[nodiscard]] TLogLine GetLogLineByIndex(RecordIndex Index) const;
 
-    // Cheap cell access for drawing: a UTF-8 view of one field of the row's record
-    // (valid until ClearLog), empty-line placeholder texts outside the rows.
+    // Cheap cell access for drawing: a UTF-8 view of one field of the row's record (valid
+    // as TLogLineList::FieldView says: for a while, not for good; copy what is kept),
+    // empty-line placeholder texts outside the rows.
     [[nodiscard]] std::string_view FieldView(RowIndex Row, TLogField AField) const;
     [[nodiscard]] QString FieldText(RowIndex Row, TLogField AField) const { return TLogLine::Utf8ToQString(FieldView(Row, AField)); }
     [[nodiscard]] TLogLevel LevelAt(RowIndex Row) const { return GetLogLevel(FieldView(Row, TLogField::Level)); }

@@ -328,5 +328,7 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
     auto list = std::make_unique<TLogLineList>(std::move(parts[0].List));
     for (std::size_t k = 1; k < parts.size(); ++k)
         list->AppendMove(std::move(parts[k].List));
+    // The list goes to another thread: nothing of it may change after this.
+    list->InstallPacked(true);
     return list;
 }

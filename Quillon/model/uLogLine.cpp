@@ -13,6 +13,8 @@
 
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <cstring>
@@ -28,8 +30,18 @@ using namespace logline_detail;
 
 namespace {
 
-constexpr std::size_t ChunkSize = std::size_t{4} << 20;
+// Small enough that unpacking one for a row costs little (a screen of far-apart rows
+// unpacks dozens), large enough for LZ4's 64 KiB window.
+constexpr std::size_t ChunkSize = std::size_t{64} << 10;
+// A head's offset in its chunk is kept in 16 bits.
+static_assert(ChunkSize <= 0x10000);
 constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
+// Full chunks queued for packing at most; beyond, the appending thread packs itself
+// (it appends faster than the helpers pack).
+constexpr std::size_t MaxQueuedChunks = 256;
+// Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
+// that took a third of the appending time.
+constexpr std::size_t MaxSpareChunks = 16;
 constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
 constexpr std::uint16_t NoColon = 0xFFFF;
 // A single line longer than this is stored as several records (offsets are 32-bit).
@@ -282,6 +294,36 @@ logline_detail::TChunk::TChunk(std::size_t ACapacity) : Data(MakeBigBlock<char>(
 {
 }
 
+std::uint64_t logline_detail::TStoreSerial::Next()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+struct TCachedChunk
+{
+    std::uint64_t Store = 0;
+    std::size_t Chunk = 0;
+    std::uint64_t LastUse = 0;
+    std::shared_ptr<TChunk> Bytes;
+};
+// The packed chunks a thread read last, unpacked. Per thread, so that readers on
+// several threads take no lock; keyed by the list's serial, so a cleared or
+// destroyed list's chunks are never taken for another's.
+struct TChunkCache
+{
+    std::array<TCachedChunk, TLogLineList::ViewBlocks> Entries;
+    std::size_t Last = 0;
+    std::uint64_t Clock = 0;
+};
+TChunkCache& ThreadChunkCache()
+{
+    thread_local TChunkCache cache;
+    return cache;
+}
+} // namespace
+
 // ---- TLogLine ----
 
 TLogLine::TLogLine() : FKind(TRecordKind::Fallback) {}
@@ -447,26 +489,41 @@ void TLogLineList::Clear()
 {
     FChunks.clear();
     FChunkBase.clear();
+    FPacked.clear();
+    FPacker.Reset();
+    FSpareChunks.clear();
+    FSerial.Renew();
     FCurrentChunk = 0;
     FRecords.clear();
-    FWide.clear();
-    FWide.shrink_to_fit();
     FTextBytes = 0;
+}
+
+void TLogLineList::NewChunk(std::size_t ACapacity)
+{
+    std::shared_ptr<TChunk> chunk;
+    if (ACapacity == ChunkSize && !FSpareChunks.empty()) {
+        chunk = std::move(FSpareChunks.back());
+        FSpareChunks.pop_back();
+        chunk->Used = 0;
+    } else {
+        chunk = std::make_shared<TChunk>(ACapacity);
+    }
+    FChunkBase.push_back(chunk->Data.get());
+    FChunks.push_back(std::move(chunk));
+    FPacked.emplace_back();
 }
 
 TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
 {
     if (ABytes >= DedicatedChunkFrom) {
-        auto chunk = std::make_shared<TChunk>(ABytes);
-        chunk->Used = ABytes;
-        FChunks.push_back(chunk);
-        FChunkBase.push_back(chunk->Data.get());
-        return {chunk->Data.get(), std::uint64_t{FChunks.size() - 1} << 32, FChunks.size() - 1};
+        NewChunk(ABytes);
+        FChunks.back()->Used = ABytes;
+        return {FChunks.back()->Data.get(), std::uint64_t{FChunks.size() - 1} << 32, FChunks.size() - 1};
     }
     if (FCurrentChunk >= FChunks.size() || FChunks[FCurrentChunk]->Capacity - FChunks[FCurrentChunk]->Used < ABytes) {
-        auto chunk = std::make_shared<TChunk>(ChunkSize);
-        FChunks.push_back(chunk);
-        FChunkBase.push_back(chunk->Data.get());
+        if (FCurrentChunk < FChunks.size())
+            ChunkFull(FCurrentChunk);
+        NewChunk(ChunkSize);
         FCurrentChunk = FChunks.size() - 1;
     }
     TChunk& c = *FChunks[FCurrentChunk];
@@ -475,27 +532,186 @@ TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
     return place;
 }
 
-RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
-                                const TFieldSpans& ASpans)
+void TLogLineList::ChunkFull(std::size_t AChunk)
 {
-    TRecord r{};
-    r.Offset = APlace.Offset;
-    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu) {
-        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
-        for (int i = 0; i < 8; ++i)
-            r.F[i] = static_cast<std::uint16_t>(ASpans.Pos[static_cast<std::size_t>(i)]);
-        r.F[8] = static_cast<std::uint16_t>(ASpans.Pos[8]);
-        r.F[9] = ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : static_cast<std::uint16_t>(ASpans.Pos[9]);
-    } else if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength) {
-        r.LenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
-    } else {
-        const auto w = static_cast<std::uint32_t>(FWide.size());
-        FWide.push_back({ALength, AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind, ASpans});
-        r.LenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
-        r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
-        r.F[1] = static_cast<std::uint16_t>(w >> 16);
+    // A chunk of one long line stays as it is: unpacking it per row would cost more than it saves.
+    if (FChunks[AChunk] == nullptr || FChunks[AChunk]->Capacity != ChunkSize)
+        return;
+    Install(FPacker.Take());
+    const std::shared_ptr<TChunk>& chunk = FChunks[AChunk];
+    if (FPacker.Pending() < MaxQueuedChunks) {
+        FPacker.Submit(AChunk, chunk, chunk->Data.get(), chunk->Used);
+        return;
     }
-    FRecords.push_back(r);
+    TChunkPacker::TDone done;
+    done.emplace_back(AChunk, TPackedBlock::Pack(chunk->Data.get(), chunk->Used));
+    Install(std::move(done));
+}
+
+void TLogLineList::Install(TChunkPacker::TDone&& ADone)
+{
+    for (auto& [chunk, packed] : ADone) {
+        if (packed.IsEmpty())
+            continue; // does not pack: kept raw
+        FPacked[chunk] = std::move(packed);
+        FChunkBase[chunk] = nullptr;
+        // A chunk that a TLogLine value still holds stays with it.
+        std::shared_ptr<TChunk> raw = std::move(FChunks[chunk]);
+        if (raw.use_count() == 1 && FSpareChunks.size() < MaxSpareChunks)
+            FSpareChunks.push_back(std::move(raw));
+    }
+}
+
+void TLogLineList::InstallPacked(bool AWaitAll)
+{
+    Install(FPacker.Take(AWaitAll));
+}
+
+namespace {
+const std::shared_ptr<TChunk>& Remembered(TChunkCache& ACache, std::size_t AEntry)
+{
+    ACache.Last = AEntry;
+    const TCachedChunk& e = ACache.Entries[AEntry];
+    LastUnpacked = {e.Store, e.Chunk, e.Bytes->Data.get()};
+    return e.Bytes;
+}
+} // namespace
+
+const std::shared_ptr<TChunk>& TLogLineList::Unpacked(std::size_t AChunk) const
+{
+    TChunkCache& cache = ThreadChunkCache();
+    const std::uint64_t store = FSerial.Value();
+    const TCachedChunk& last = cache.Entries[cache.Last];
+    if (last.Chunk == AChunk && last.Store == store)
+        return Remembered(cache, cache.Last);
+    // The last entry holds the newest clock (it got it when it became the last), so it
+    // is never the one to go: a view into it stays valid.
+    std::size_t victim = 0;
+    for (std::size_t i = 0; i < cache.Entries.size(); ++i) {
+        TCachedChunk& e = cache.Entries[i];
+        if (e.Chunk == AChunk && e.Store == store) {
+            e.LastUse = ++cache.Clock;
+            return Remembered(cache, i);
+        }
+        if (e.LastUse < cache.Entries[victim].LastUse)
+            victim = i;
+    }
+    TCachedChunk& e = cache.Entries[victim];
+    const TPackedBlock& packed = FPacked[AChunk];
+    // A buffer that a TLogLine value still holds stays with it.
+    if (e.Bytes == nullptr || e.Bytes.use_count() > 1 || e.Bytes->Capacity < packed.RawSize())
+        e.Bytes = std::make_shared<TChunk>(std::max(ChunkSize, packed.RawSize()));
+    if (!packed.UnpackTo(e.Bytes->Data.get()))
+        std::memset(e.Bytes->Data.get(), 0, packed.RawSize()); // never seen: the bytes never leave memory
+    e.Bytes->Used = packed.RawSize();
+    e.Store = store;
+    e.Chunk = AChunk;
+    e.LastUse = ++cache.Clock;
+    return Remembered(cache, victim);
+}
+
+std::shared_ptr<const TChunk> TLogLineList::ChunkBytes(std::size_t AChunk) const
+{
+    if (FChunks[AChunk] != nullptr)
+        return FChunks[AChunk];
+    return Unpacked(AChunk);
+}
+
+namespace {
+
+std::size_t HeadBytes(TRecordKind AKind, std::uint32_t ALength)
+{
+    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu)
+        return CompactHeadBytes;
+    if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength)
+        return FallbackHeadBytes;
+    return WideHeadBytes;
+}
+
+std::uint32_t LenKindAt(const char* AHead)
+{
+    std::uint32_t v;
+    std::memcpy(&v, AHead, sizeof v);
+    return v;
+}
+
+TRecordKind KindOf(std::uint32_t ALenKind) { return static_cast<TRecordKind>(ALenKind >> 30); }
+
+// A stored record's head read back.
+struct THead
+{
+    TRecordKind Kind;      // as stored: Compact, Fallback or Wide
+    std::uint32_t Length;  // of the line
+    const char* Data;      // the line's bytes
+    std::uint16_t F[10];   // Compact
+};
+
+THead ReadHead(const char* AHead)
+{
+    const std::uint32_t lenKind = LenKindAt(AHead);
+    THead h{KindOf(lenKind), lenKind & MaxLenKindLength, nullptr, {}};
+    switch (h.Kind) {
+    case TRecordKind::Compact:
+        std::memcpy(h.F, AHead + 4, sizeof h.F);
+        h.Data = AHead + CompactHeadBytes;
+        break;
+    case TRecordKind::Fallback:
+        h.Data = AHead + FallbackHeadBytes;
+        break;
+    default:
+        std::memcpy(&h.Length, AHead + 4, sizeof h.Length);
+        h.Data = AHead + WideHeadBytes;
+        break;
+    }
+    return h;
+}
+
+// A Wide head's real kind and spans.
+TRecordKind WideKind(const char* AHead) { return static_cast<TRecordKind>(static_cast<unsigned char>(AHead[8])); }
+TFieldSpans WideSpans(const char* AHead)
+{
+    TFieldSpans spans;
+    std::memcpy(spans.Pos.data(), AHead + 12, sizeof spans.Pos);
+    return spans;
+}
+
+void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans& ASpans)
+{
+    if (AHeadBytes == CompactHeadBytes) {
+        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
+        std::memcpy(ADst, &lenKind, sizeof lenKind);
+        // Straight into the chunk: a copy through a small array on the stack stalled the
+        // append (16-bit stores read back as one wide load).
+        auto put = [&](std::size_t AIndex, std::uint32_t AValue) {
+            const auto v = static_cast<std::uint16_t>(AValue);
+            std::memcpy(ADst + 4 + 2 * AIndex, &v, sizeof v);
+        };
+        for (std::size_t i = 0; i < 9; ++i)
+            put(i, ASpans.Pos[i]);
+        put(9, ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : ASpans.Pos[9]);
+        return;
+    }
+    if (AHeadBytes == FallbackHeadBytes) {
+        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
+        std::memcpy(ADst, &lenKind, sizeof lenKind);
+        return;
+    }
+    const std::uint32_t lenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
+    const auto kind = static_cast<unsigned char>(AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind);
+    std::memcpy(ADst, &lenKind, sizeof lenKind);
+    std::memcpy(ADst + 4, &ALength, sizeof ALength);
+    std::memset(ADst + 8, 0, 4);
+    ADst[8] = static_cast<char>(kind);
+    std::memcpy(ADst + 12, ASpans.Pos.data(), sizeof ASpans.Pos);
+}
+
+} // namespace
+
+RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
+                                const TFieldSpans& ASpans, TLogLevel ALevel)
+{
+    WriteHead(APlace.Data, HeadBytes(AKind, ALength), ALength, AKind, ASpans);
+    FRecords.push_back(APlace.Offset | (std::uint64_t{static_cast<std::uint8_t>(ALevel)} << LevelShift));
     FTextBytes += ALength;
     return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
 }
@@ -504,10 +720,13 @@ RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
 {
     TParsed parsed;
     ParseLine(AData, ALength, parsed);
-    const std::uint32_t total = ALength + parsed.ExtraBytes();
-    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
-    PlaceBytes(place.Data, AData, ALength, parsed);
-    return Store(place, ALength, parsed.Kind, parsed.Spans);
+    // The level from the bytes read, not from those just written: reading a copy back at
+    // once waits for the copy.
+    const TLogLevel level = GetLogLevel(FieldOf(parsed.Kind, AData, ALength, &parsed.Spans, TLogField::Level));
+    const std::size_t head = HeadBytes(parsed.Kind, ALength);
+    const TPlaced place = Reserve(head + ALength + parsed.ExtraBytes());
+    PlaceBytes(place.Data + head, AData, ALength, parsed);
+    return Store(place, ALength, parsed.Kind, parsed.Spans, level);
 }
 
 RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii)
@@ -564,10 +783,11 @@ RecordIndex TLogLineList::Add(const TLogLine& ALine)
     if (ALine.FKind == TRecordKind::Compact || ALine.FKind == TRecordKind::Wide)
         for (std::uint32_t p : ALine.FSpans.Pos)
             total = std::max(total, p);
-    const TPlaced place = Reserve(std::max<std::uint32_t>(total, 1));
+    const std::size_t head = HeadBytes(ALine.FKind, ALine.FLength);
+    const TPlaced place = Reserve(head + total);
     if (total > 0)
-        std::memcpy(place.Data, ALine.FData, total);
-    return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans);
+        std::memcpy(place.Data + head, ALine.FData, total);
+    return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans, GetLogLevel(ALine));
 }
 
 void TLogLineList::AddRange(const TLogLineList& ALines)
@@ -581,30 +801,27 @@ void TLogLineList::AppendMove(TLogLineList&& ALines)
 {
     if (&ALines == this)
         return;
+    // Its chunk numbers change here: what its helpers still pack is put in first.
+    ALines.InstallPacked(true);
     if (IsEmpty() && FChunks.empty()) {
         *this = std::move(ALines);
         ALines.Clear();
         return;
     }
     const std::uint64_t chunkBase = FChunks.size();
-    const auto wideBase = static_cast<std::uint32_t>(FWide.size());
     for (std::size_t i = 0; i < ALines.FChunks.size(); ++i) {
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
+        FPacked.push_back(std::move(ALines.FPacked[i]));
     }
-    if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size())
+    if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size()) {
+        // Small lines go on in the appended list's chunk: this one's is full now.
+        if (FCurrentChunk < chunkBase)
+            ChunkFull(FCurrentChunk);
         FCurrentChunk = chunkBase + ALines.FCurrentChunk;
-    FWide.insert(FWide.end(), ALines.FWide.begin(), ALines.FWide.end());
+    }
     FTextBytes += ALines.FTextBytes;
-    FRecords.MoveAppend(std::move(ALines.FRecords), [&](TRecord r) {
-        r.Offset += chunkBase << 32;
-        if ((r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Wide)) {
-            const std::uint32_t w = (r.F[0] | (std::uint32_t{r.F[1]} << 16)) + wideBase;
-            r.F[0] = static_cast<std::uint16_t>(w & 0xFFFF);
-            r.F[1] = static_cast<std::uint16_t>(w >> 16);
-        }
-        return r;
-    });
+    FRecords.MoveAppend(std::move(ALines.FRecords), [&](std::uint64_t APlace) { return APlace + (chunkBase << 32); });
     ALines.Clear();
 }
 
@@ -612,51 +829,46 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
 {
     if (!IsValid(AIndex))
         return TLogLine::CreateNoMatch();
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
+    const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
     TLogLine line;
-    line.FChunk = FChunks[r.Offset >> 32];
-    line.FData = RecordData(r);
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Wide) {
-        const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
-        line.FLength = w.Length;
-        line.FKind = w.Kind;
-        line.FSpans = w.Spans;
-        return line;
+    line.FChunk = ChunkBytes(offset >> 32);
+    const char* head = line.FChunk->Data.get() + (offset & OffsetMask);
+    const THead h = ReadHead(head);
+    line.FData = h.Data;
+    line.FLength = h.Length;
+    line.FKind = h.Kind;
+    if (h.Kind == TRecordKind::Wide) {
+        line.FKind = WideKind(head);
+        line.FSpans = WideSpans(head);
+    } else if (h.Kind == TRecordKind::Compact) {
+        ExpandCompact(h.F, h.Length, line.FSpans);
     }
-    line.FLength = r.LenKind & MaxLenKindLength;
-    line.FKind = kind;
-    if (kind == TRecordKind::Compact)
-        ExpandCompact(r.F, line.FLength, line.FSpans);
     return line;
 }
 
 std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    const char* base = RecordData(r);
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Compact)
-        return CompactField(base, r.LenKind & MaxLenKindLength, r.F, AField);
-    if (kind == TRecordKind::Fallback)
-        return FieldOf(kind, base, r.LenKind & MaxLenKindLength, nullptr, AField);
-    const TWideRecord& w = FWide[r.F[0] | (std::size_t{r.F[1]} << 16)];
-    return FieldOf(w.Kind, base, w.Length, &w.Spans, AField);
+    const char* head = Head(AIndex);
+    const THead h = ReadHead(head);
+    if (h.Kind == TRecordKind::Compact)
+        return CompactField(h.Data, h.Length, h.F, AField);
+    if (h.Kind == TRecordKind::Fallback)
+        return FieldOf(h.Kind, h.Data, h.Length, nullptr, AField);
+    const TFieldSpans spans = WideSpans(head);
+    return FieldOf(WideKind(head), h.Data, h.Length, &spans, AField);
 }
 
 bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    if (AInApp && AInBody && (r.LenKind >> 30) == static_cast<std::uint32_t>(TRecordKind::Compact)) {
+    const THead h = ReadHead(Head(AIndex));
+    if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
         // a hit counts only when it lies wholly inside one of the two.
-        const char* base = RecordData(r);
-        const std::uint32_t n = r.LenKind & MaxLenKindLength;
-        const std::uint32_t appBegin = r.F[8];
-        const std::string_view region(base + appBegin, n - appBegin);
-        if (r.F[9] == NoColon)
+        const std::uint32_t appBegin = h.F[8];
+        const std::string_view region(h.Data + appBegin, h.Length - appBegin);
+        if (h.F[9] == NoColon)
             return ANeedle.IsIn(region); // App is empty, Body is the whole region
-        const std::size_t colon = r.F[9] - appBegin;
+        const std::size_t colon = h.F[9] - appBegin;
         for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1))
             if (pos + ANeedle.Size() <= colon || pos >= colon + 2)
                 return true;
@@ -673,21 +885,18 @@ bool TLogLineList::FallbackTextsContain(const TAsciiNeedle& ANeedle)
 
 bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const
 {
-    const TRecord& r = FRecords[static_cast<std::size_t>(AIndex.Value)];
-    const auto kind = static_cast<TRecordKind>(r.LenKind >> 30);
-    if (kind == TRecordKind::Fallback)
-        return AFallbackTextsMatch || ANeedle.IsIn({RecordData(r), r.LenKind & MaxLenKindLength});
-    if (kind == TRecordKind::Compact) {
+    const THead h = ReadHead(Head(AIndex));
+    if (h.Kind == TRecordKind::Fallback)
+        return AFallbackTextsMatch || ANeedle.IsIn({h.Data, h.Length});
+    if (h.Kind == TRecordKind::Compact) {
         // The six fields lie in order inside the line: scan it once from Time on
         // and accept a hit that lies wholly inside one field.
-        const char* base = RecordData(r);
-        const std::uint32_t n = r.LenKind & MaxLenKindLength;
         TFieldSpans spans;
-        ExpandCompact(r.F, n, spans);
-        const std::string_view region(base + r.F[0], n - r.F[0]);
+        ExpandCompact(h.F, h.Length, spans);
+        const std::string_view region(h.Data + h.F[0], h.Length - h.F[0]);
         const std::size_t m = ANeedle.Size();
         for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1)) {
-            const std::size_t b = pos + r.F[0];
+            const std::size_t b = pos + h.F[0];
             for (std::size_t f = 0; f < 6; ++f)
                 if (b >= spans.Pos[2 * f] && b + m <= spans.Pos[2 * f + 1])
                     return true;
@@ -705,14 +914,25 @@ void TLogLineList::AppendFormatted(std::string& AOut, RecordIndex AIndex, TForma
     AppendFormattedFields(AOut, AFormatType, [&](TLogField f) { return FieldView(AIndex, f); });
 }
 
-std::size_t TLogLineList::OverheadBytes() const
+std::size_t TLogLineList::HeldBytes() const
 {
     std::size_t chunkBytes = 0;
-    for (const auto& c : FChunks)
-        chunkBytes += c->Capacity;
-    return FRecords.CapacityBytes() + FWide.capacity() * sizeof(TWideRecord)
-         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*))
-         + FChunks.size() * (sizeof(TChunk) + 16) + (chunkBytes - std::min(chunkBytes, FTextBytes));
+    for (std::size_t i = 0; i < FChunks.size(); ++i)
+        chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
+    return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk))
+         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
+         + chunkBytes;
+}
+
+std::size_t TLogLineList::PackedChunkCount() const
+{
+    return static_cast<std::size_t>(std::count(FChunkBase.begin(), FChunkBase.end(), nullptr));
+}
+
+std::size_t TLogLineList::OverheadBytes() const
+{
+    const std::size_t held = HeldBytes();
+    return held - std::min(held, FTextBytes);
 }
 
 // ---- LoadFromLogFile ----

@@ -2,6 +2,8 @@
 
 #include "uAsciiSearch.h"
 #include "uBigAlloc.h"
+#include "uBlockCodec.h"
+#include "uChunkPacker.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
 #include "uUtf8Text.h"
@@ -135,21 +137,15 @@ using TFormatType = TLogLine::TFormatType;
 [[nodiscard]] TLogLevel GetLogLevel(std::string_view ALevelText);
 
 namespace logline_detail {
-// 32 bytes per stored record.
-struct TRecord
-{
-    std::uint64_t Offset;   // chunk index << 32 | byte offset in the chunk
-    std::uint32_t LenKind;  // kind << 30 | line length (length 0 for Wide: see side table)
-    std::uint16_t F[10];    // Compact: positions; Wide: side-table index in F[0..1]
-};
-static_assert(sizeof(TRecord) == 32);
-struct TWideRecord
-{
-    std::uint32_t Length;
-    TRecordKind Kind;
-    TFieldSpans Spans;
-};
-// Bytes of one record: capacity fixed at creation, append-only, never moved.
+// A record in its chunk: a head, then the line's bytes (and the joined Time of a Wide
+// record). Compact head, 24 bytes: kind << 30 | line length, then ten 16-bit positions.
+// Fallback head, 4 bytes: that word alone. Wide head: the word, the length, the kind,
+// 32-bit spans. The heads are packed with the text, so the list itself keeps only
+// 8 bytes per record: where its head is.
+inline constexpr std::size_t CompactHeadBytes = 24;
+inline constexpr std::size_t FallbackHeadBytes = 4;
+inline constexpr std::size_t WideHeadBytes = 12 + sizeof(TFieldSpans);
+// Bytes of records: capacity fixed at creation, append-only, never moved.
 class TChunk
 {
 public:
@@ -158,6 +154,35 @@ public:
     std::size_t Capacity;
     std::size_t Used = 0;
 };
+// Names one list's contents in the per-thread caches of unpacked chunks: a new value
+// whenever the chunk numbers may mean other bytes (a clear, the list moved away).
+class TStoreSerial
+{
+public:
+    TStoreSerial() : FValue(Next()) {}
+    TStoreSerial(TStoreSerial&& AOther) noexcept : FValue(AOther.FValue) { AOther.FValue = Next(); }
+    TStoreSerial& operator=(TStoreSerial&& AOther) noexcept
+    {
+        FValue = AOther.FValue;
+        AOther.FValue = Next();
+        return *this;
+    }
+    void Renew() { FValue = Next(); }
+    [[nodiscard]] std::uint64_t Value() const { return FValue; }
+
+private:
+    static std::uint64_t Next();
+    std::uint64_t FValue;
+};
+// The packed chunk this thread unpacked last, looked at inline before the cache:
+// a scan over a list's records reads each chunk hundreds of times in a row.
+struct TLastUnpacked
+{
+    std::uint64_t Store = 0;
+    std::size_t Chunk = 0;
+    const char* Base = nullptr;
+};
+inline thread_local TLastUnpacked LastUnpacked;
 } // namespace logline_detail
 
 // A log to load must be a regular file: a FIFO or a device would block the read or
@@ -165,9 +190,12 @@ public:
 // open, which names the reason itself).
 [[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
 
-// All records of a log, in order. Bytes live in append-only chunks that never
-// move, so field views stay valid until the list is cleared or destroyed.
-// Reading is safe from several threads while nobody appends.
+// All records of a log, in order. Bytes live in append-only chunks of 64 KiB; a chunk
+// written to its end is packed with LZ4 on a helper thread (the raw bytes are freed
+// when the list next appends or InstallPacked runs), and reading a packed
+// chunk unpacks it into a small cache of the reading thread. A line too long for a
+// chunk keeps a chunk of its own, unpacked. Reading is safe from several threads while
+// nobody appends.
 class TLogLineList
 {
 public:
@@ -197,9 +225,15 @@ public:
     // Record AIndex as a value; CreateNoMatch() when out of range.
     [[nodiscard]] TLogLine At(RecordIndex AIndex) const;
     [[nodiscard]] TLogLine operator[](RecordIndex AIndex) const { return At(AIndex); }
-    // Field of record AIndex without copies; AIndex must be valid.
+    // Field of record AIndex without copies; AIndex must be valid. The view stays valid
+    // while the calling thread reads fewer than ViewBlocks other packed chunks, and
+    // always until the list is cleared when the record's chunk is not packed.
     [[nodiscard]] std::string_view FieldView(RecordIndex AIndex, TLogField AField) const;
-    [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const { return GetLogLevel(FieldView(AIndex, TLogField::Level)); }
+    // Kept beside the record's place: a level filter unpacks nothing.
+    [[nodiscard]] TLogLevel LevelOf(RecordIndex AIndex) const
+    {
+        return static_cast<TLogLevel>((FRecords[static_cast<std::size_t>(AIndex.Value)] >> LevelShift) & 7u);
+    }
     // Whether ANeedle occurs inside App (when AInApp) or inside Body (when AInBody)
     // of record AIndex; searches the stored bytes once. AIndex must be valid.
     [[nodiscard]] bool TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const;
@@ -211,8 +245,14 @@ public:
     // Appends record AIndex in a text form as UTF-8 (no line end); AIndex must be valid.
     void AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const;
 
-    // Heap bytes held beyond the lines' own UTF-8 bytes, and those bytes.
+    // Packed chunks a thread keeps unpacked (the views of FieldView).
+    static constexpr std::size_t ViewBlocks = 32;
+
+    // Heap bytes held beyond the lines' own UTF-8 bytes (0 when packing saves more than
+    // the records cost), all bytes held, and the lines' own bytes.
     [[nodiscard]] std::size_t OverheadBytes() const;
+    [[nodiscard]] std::size_t HeldBytes() const;
+    [[nodiscard]] std::size_t PackedChunkCount() const;
     [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
@@ -220,6 +260,11 @@ public:
     // when the file cannot be opened or read. UTF-8 files are read by ReadLogFile,
     // the reader File > Load runs, in parts on several threads.
     static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
+
+    // Puts in the chunks that helper threads packed meanwhile, freeing their raw bytes
+    // (appending does it as it goes); with AWaitAll it waits for every full chunk first.
+    // Only where no other thread reads the list, as for appending.
+    void InstallPacked(bool AWaitAll);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
@@ -233,17 +278,40 @@ private:
     };
     TPlaced Reserve(std::size_t ABytes);
     RecordIndex AddValidUtf8(const char* AData, std::uint32_t ALength);
+    // Writes the head of a record whose bytes were placed after it, and keeps the record.
     RecordIndex Store(const TPlaced& APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
-                      const logline_detail::TFieldSpans& ASpans);
-    [[nodiscard]] const char* RecordData(const logline_detail::TRecord& ARecord) const
+                      const logline_detail::TFieldSpans& ASpans, TLogLevel ALevel);
+    // The head of record AIndex in its chunk.
+    [[nodiscard]] const char* Head(RecordIndex AIndex) const
     {
-        return FChunkBase[ARecord.Offset >> 32] + (ARecord.Offset & 0xFFFFFFFFu);
+        const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
+        const std::size_t chunk = offset >> 32;
+        const char* base = FChunkBase[chunk];
+        if (base == nullptr) [[unlikely]] {
+            const logline_detail::TLastUnpacked& last = logline_detail::LastUnpacked;
+            base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : Unpacked(chunk)->Data.get();
+        }
+        return base + (offset & OffsetMask);
     }
+    // Packed chunk AChunk unpacked, from the calling thread's cache.
+    [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
+    [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
+    void NewChunk(std::size_t ACapacity);
+    // Chunk AChunk is written to its end: queued for packing.
+    void ChunkFull(std::size_t AChunk);
+    void Install(TChunkPacker::TDone&& ADone);
 
-    std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks;
-    std::vector<const char*> FChunkBase;
+    std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
+    std::vector<const char*> FChunkBase;                          // null when packed
+    std::vector<TPackedBlock> FPacked;                            // empty when not packed
+    TChunkPacker FPacker;
+    std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
+    logline_detail::TStoreSerial FSerial;
     std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
-    TChunkedVector<logline_detail::TRecord, 16> FRecords;
-    std::vector<logline_detail::TWideRecord> FWide;
+    // Per record: chunk index << 32 | level << 16 | offset of the head in the chunk (a
+    // chunk of one long line holds its record at 0, so offsets fit 16 bits).
+    static constexpr unsigned LevelShift = 16;
+    static constexpr std::uint64_t OffsetMask = 0xFFFF;
+    TChunkedVector<std::uint64_t, 16> FRecords;
     std::size_t FTextBytes = 0;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -311,19 +312,37 @@ std::int64_t ResidentBytes()
     return resident * 4096;
 }
 
+// Lines of the big list: 10 M by default; BENCH_MILLIONS sets another count (a day-long
+// session of 100 M lines does not fit a small machine in reasonable time, so the figures
+// are per line and scale linearly: run 20 and multiply by 5).
+std::int64_t BigLineCount()
+{
+    const char* env = std::getenv("BENCH_MILLIONS");
+    const std::int64_t millions = env != nullptr ? std::max<std::int64_t>(1, std::atoll(env)) : 10;
+    return millions * OneMillion;
+}
+
 struct TTenMillion
 {
     TLogFilter Filter = MakeFilter("");
     TDisplayLogLineList List{&Filter};
     std::string Text; // the same bytes, for the baseline
+    double AppendSeconds = 0;
+    std::int64_t ResidentForLines = 0; // growth while the lines were appended
+    std::int64_t ResidentForRows = 0;  // and with every record shown
     TTenMillion()
     {
         const TCorpus& c = Corpus1M();
-        for (int copy = 0; copy < 10; ++copy)
-            for (std::string_view line : c.Lines)
-                List.AddUtf8(line);
+        const std::int64_t lines = BigLineCount();
+        const std::int64_t before = ResidentBytes();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < lines; ++i)
+            List.AddUtf8(c.Lines[static_cast<std::size_t>(i % OneMillion)]);
+        AppendSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ResidentForLines = ResidentBytes() - before;
         List.UpdateDisplayLog(); // every record shown: the index list at its largest
-        for (int copy = 0; copy < 10; ++copy)
+        ResidentForRows = ResidentBytes() - before;
+        for (std::int64_t copy = 0; copy < lines / OneMillion; ++copy)
             Text += c.Text;
     }
 };
@@ -336,6 +355,8 @@ TTenMillion& TenM()
 
 void BM_Baseline_Memchr10M(benchmark::State& AState) { Baseline(AState, TenM().Text); }
 
+// Memory and append speed of the big list, per line; the resident figures are the
+// process's growth, so they count everything the store holds (allocator slack too).
 void BM_Memory10M(benchmark::State& AState)
 {
     TTenMillion& t = TenM();
@@ -346,6 +367,10 @@ void BM_Memory10M(benchmark::State& AState)
     AState.counters["bytes_per_record"] = static_cast<double>(t.List.Lines().OverheadBytes() + t.List.IndexBytes()) / n;
     AState.counters["text_bytes_per_record"] = text / n;
     AState.counters["records"] = n;
+    AState.counters["append_lines_per_s"] = n / t.AppendSeconds;
+    AState.counters["rss_per_line"] = static_cast<double>(t.ResidentForLines) / n;
+    AState.counters["rss_per_line_all_shown"] = static_cast<double>(t.ResidentForRows) / n;
+    AState.counters["rss_GB_per_100M"] = static_cast<double>(t.ResidentForRows) / n * 1e8 / 1e9;
 }
 
 void BM_Refilter10M_TwoWords(benchmark::State& AState)
@@ -381,6 +406,72 @@ void BM_Find10M_NotFound(benchmark::State& AState)
     }
     vs.Report(AState);
     AState.SetItemsProcessed(AState.iterations() * t.List.DisplayLogCount());
+}
+
+// The same figures for a real device's log, cycled to the big list's line count: a
+// generated log packs worse than a real one (its numbers and word order are random).
+// BENCH_SAMPLE_LOG names the file; without it the benchmark is skipped.
+void BM_MemorySampleLog(benchmark::State& AState)
+{
+    const char* path = std::getenv("BENCH_SAMPLE_LOG");
+    if (path == nullptr) {
+        AState.SkipWithError("BENCH_SAMPLE_LOG names no file");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty()) {
+        AState.SkipWithError("no lines");
+        return;
+    }
+    const std::int64_t count = BigLineCount();
+    double seconds = 0;
+    double perLine = 0;
+    for (auto _ : AState) {
+        const std::int64_t before = ResidentBytes();
+        TLogLineList list;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < count; ++i)
+            list.AddUtf8(lines[static_cast<std::size_t>(i) % lines.size()]);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        list.InstallPacked(true);
+        perLine = static_cast<double>(ResidentBytes() - before) / static_cast<double>(count);
+        AState.counters["text_bytes_per_record"] = static_cast<double>(list.TextBytes()) / static_cast<double>(count);
+    }
+    AState.counters["append_lines_per_s"] = static_cast<double>(count) / seconds;
+    AState.counters["rss_per_line"] = perLine;
+    AState.counters["rss_GB_per_100M"] = perLine * 1e8 / 1e9;
+}
+
+// What drawing one screen of the grid reads: 50 rows of six fields as text, at a random
+// place. Arg 0: every record shown; arg 1: a sparse filter (about one record in 250), so
+// the rows of a screen lie far apart in the records.
+void BM_Screen10M(benchmark::State& AState)
+{
+    constexpr std::int32_t ScreenRows = 50;
+    TTenMillion& t = TenM();
+    t.Filter.SetFilter(AState.range(0) == 0 ? QString() : QStringLiteral("AAA"));
+    t.Filter.SetLevel(AState.range(0) == 0 ? TLogLevelSet::All() : TLogLevelSet{TLogLevel::Fatal});
+    t.List.ClearDisplayLog();
+    t.List.UpdateDisplayLog();
+    const std::int32_t rows = t.List.DisplayLogCount();
+    std::mt19937 random(3);
+    std::int64_t chars = 0;
+    for (auto _ : AState) {
+        const std::int32_t top = rows > ScreenRows ? static_cast<std::int32_t>(random() % static_cast<unsigned>(rows - ScreenRows)) : 0;
+        for (std::int32_t r = top; r < top + ScreenRows && r < rows; ++r)
+            for (TLogField f : LogGridFields)
+                chars += t.List.FieldText(RowIndex(r), f).size();
+    }
+    benchmark::DoNotOptimize(chars);
+    t.Filter.SetLevel(TLogLevelSet::All());
+    t.Filter.SetFilter(QString());
+    AState.counters["rows"] = rows;
 }
 
 // ---- 1 GB file: load and save ----
@@ -544,6 +635,8 @@ BENCHMARK(BM_Baseline_Memchr10M)->UseRealTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_Memory10M)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Refilter10M_TwoWords)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
 BENCHMARK(BM_Find10M_NotFound)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
+BENCHMARK(BM_MemorySampleLog)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Screen10M)->UseRealTime()->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 // 0 .log, 1 .tsv, 2 .csv, 3 .txt over 1M displayed records.
 BENCHMARK(BM_SaveToFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2)->DenseRange(0, 3);
 

@@ -1,0 +1,258 @@
+// The record store under packing: lines whose chunks were packed read back exactly as
+// the line parsed on its own, whatever lies around a chunk's end.
+#include "uDisplayLogLineList.h"
+#include "uParallel.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Enough text that many full chunks get packed, with a tail that stays raw.
+constexpr std::size_t StoreBytes = std::size_t{5} << 20;
+constexpr std::size_t MinPackedChunks = 24;
+// Records read at random: each read there unpacks a chunk.
+constexpr std::size_t RandomReads = 3000;
+
+constexpr TLogField AllFields[] = {TLogField::Time, TLogField::PId, TLogField::TId, TLogField::Level,
+                                   TLogField::App,  TLogField::Body, TLogField::Line};
+
+std::string Threadtime(std::mt19937& ARandom, std::size_t ABodyLength)
+{
+    std::string line = "06-17 10:20:30." + std::to_string(100 + ARandom() % 900) + "  " + std::to_string(ARandom() % 30000)
+                     + "  " + std::to_string(ARandom() % 30000) + " " + "VDIWEF"[ARandom() % 6] + " Tag"
+                     + std::to_string(ARandom() % 50) + ": ";
+    while (line.size() < ABodyLength + 40)
+        line += "word" + std::to_string(ARandom() % 1000) + ' ';
+    return line;
+}
+
+struct TStoreCase
+{
+    const char* Name;
+    // The line at position i of the log.
+    std::function<std::string(std::mt19937&, std::size_t)> Line;
+};
+
+std::vector<TStoreCase> StoreCases()
+{
+    return {
+        {"lengths that put chunk ends everywhere",
+         [](std::mt19937& r, std::size_t) { return Threadtime(r, r() % 300); }},
+        {"empty lines and lines of blanks among them",
+         [](std::mt19937& r, std::size_t i) {
+             return i % 3 == 0 ? std::string() : i % 7 == 0 ? std::string(i % 5, ' ') : Threadtime(r, 60);
+         },
+        },
+        {"odd bytes: invalid UTF-8, NUL, CR, U+001D, a lone surrogate",
+         [](std::mt19937& r, std::size_t i) {
+             std::string line = Threadtime(r, 40);
+             switch (i % 6) {
+             case 0: line += "\xFF\xC3"; break;
+             case 1: line += std::string("a\0b", 3); break;
+             case 2: line += "\rx"; break;
+             case 3: line = "06-17 10:20:30.000\x1D" "12\x1D" "34\x1D" "I\x1D" "Tag\x1D" "body " + line; break;
+             case 4: line += "\xED\xA0\x80"; break;
+             default: break;
+             }
+             return line;
+         },
+        },
+        {"several blanks between date and time",
+         [](std::mt19937& r, std::size_t) {
+             std::string line = Threadtime(r, 50);
+             line.insert(5, "   ");
+             return line;
+         },
+        },
+        {"lines longer than a chunk, and around the size that gets a chunk of its own",
+         [](std::mt19937& r, std::size_t i) {
+             static constexpr std::size_t Long[] = {16383, 16384, 16385, 65535, 65536, 70000};
+             return i % 200 == 0 ? Threadtime(r, Long[(i / 200) % std::size(Long)]) : Threadtime(r, 80);
+         },
+        },
+        {"one huge line in the middle",
+         [](std::mt19937& r, std::size_t i) { return i == 20000 ? Threadtime(r, std::size_t{5} << 20) : Threadtime(r, 80); },
+        },
+    };
+}
+
+struct TFilled
+{
+    std::vector<std::string> Lines;
+    std::vector<TLogLine> Expected; // each line parsed on its own
+};
+
+TFilled Fill(const TStoreCase& ACase, TLogLineList& AList, std::size_t ABytes = StoreBytes)
+{
+    TFilled f;
+    std::mt19937 random(17);
+    // Lines in chunks of their own do not fill chunks: go on until enough were packed too.
+    auto enough = [&](std::size_t AIndex, std::size_t ABytesSoFar) {
+        if (ABytesSoFar < ABytes || AIndex % 1000 != 0)
+            return false;
+        AList.InstallPacked(true);
+        return AList.PackedChunkCount() >= MinPackedChunks;
+    };
+    for (std::size_t i = 0, bytes = 0; !enough(i, bytes); ++i) {
+        f.Lines.push_back(ACase.Line(random, i));
+        bytes += f.Lines.back().size() + 1;
+        AList.AddUtf8(f.Lines.back());
+        f.Expected.push_back(TLogLine::CreateFromUtf8(f.Lines.back()));
+    }
+    return f;
+}
+
+// Records of AList that differ from the expected ones in any field, read in AOrder.
+std::size_t Mismatches(const TLogLineList& AList, const std::vector<TLogLine>& AExpected,
+                       const std::vector<std::int32_t>& AOrder)
+{
+    std::size_t bad = 0;
+    for (std::int32_t i : AOrder) {
+        const TLogLine& want = AExpected[static_cast<std::size_t>(i)];
+        const TLogLine got = AList.At(RecordIndex(i));
+        bad += AList.LevelOf(RecordIndex(i)) != GetLogLevel(want) ? 1 : 0;
+        for (TLogField f : AllFields)
+            if (AList.FieldView(RecordIndex(i), f) != want.FieldView(f) || got.FieldView(f) != want.FieldView(f)) {
+                ++bad;
+                break;
+            }
+    }
+    return bad;
+}
+
+std::vector<std::int32_t> Orders(std::int32_t ACount, unsigned ASeed)
+{
+    std::vector<std::int32_t> order(static_cast<std::size_t>(ACount));
+    for (std::int32_t i = 0; i < ACount; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    if (ASeed == 1)
+        std::reverse(order.begin(), order.end());
+    else if (ASeed > 1) {
+        std::shuffle(order.begin(), order.end(), std::mt19937(ASeed));
+        order.resize(std::min(order.size(), RandomReads));
+    }
+    return order;
+}
+
+TEST(LogStore, PackedRecordsReadBackAsParsedInAnyOrder)
+{
+    for (const TStoreCase& c : StoreCases()) {
+        SCOPED_TRACE(c.Name);
+        TLogLineList list;
+        const TFilled f = Fill(c, list);
+        ASSERT_EQ(list.Count(), static_cast<std::int32_t>(f.Lines.size()));
+        EXPECT_GE(list.PackedChunkCount(), MinPackedChunks);
+        // In order, backwards (each chunk entered from its end) and at random (the cache
+        // evicts all the time).
+        for (unsigned order : {0u, 1u, 7u})
+            EXPECT_EQ(Mismatches(list, f.Expected, Orders(list.Count(), order)), 0u) << "order " << order;
+    }
+}
+
+TEST(LogStore, ValuesAndViewsOutliveTheCacheAndTheList)
+{
+    TLogLineList list;
+    const TFilled f = Fill(StoreCases()[0], list);
+    const std::vector<std::int32_t> order = Orders(list.Count(), 7);
+    // A value keeps its chunk's bytes, however much is read after it and after a clear.
+    std::vector<TLogLine> kept;
+    for (std::size_t k = 0; k < 200; ++k)
+        kept.push_back(list.At(RecordIndex(order[k])));
+    // A view stays valid while fewer than ViewBlocks other packed chunks are read.
+    const std::string_view view = list.FieldView(RecordIndex(0), TLogField::Line);
+    const std::int32_t step = list.Count() / static_cast<std::int32_t>(TLogLineList::ViewBlocks);
+    for (std::int32_t k = 1; k < static_cast<std::int32_t>(TLogLineList::ViewBlocks); ++k)
+        EXPECT_EQ(list.FieldView(RecordIndex(k * step), TLogField::Line), f.Expected[static_cast<std::size_t>(k * step)].FieldView(TLogField::Line));
+    EXPECT_EQ(view, f.Lines[0]);
+    EXPECT_EQ(Mismatches(list, f.Expected, order), 0u);
+    list.Clear();
+    // Refilled with other lines: nothing of the old chunks is taken from the cache.
+    const TFilled other = Fill(StoreCases()[3], list);
+    EXPECT_EQ(Mismatches(list, other.Expected, Orders(list.Count(), 7)), 0u);
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        for (TLogField field : AllFields)
+            EXPECT_EQ(kept[k].FieldView(field), f.Expected[static_cast<std::size_t>(order[k])].FieldView(field));
+}
+
+TEST(LogStore, MovedAndCopiedStoresReadBackTheSame)
+{
+    TLogLineList first;
+    TLogLineList second;
+    const TFilled a = Fill(StoreCases()[4], first);
+    const TFilled b = Fill(StoreCases()[2], second, StoreBytes / 2);
+    std::vector<TLogLine> expected = a.Expected;
+    expected.insert(expected.end(), b.Expected.begin(), b.Expected.end());
+
+    TLogLineList copied;
+    copied.AddRange(first);
+    copied.AddRange(second);
+    EXPECT_EQ(Mismatches(copied, expected, Orders(copied.Count(), 7)), 0u);
+
+    // Reads of both lists fill the cache before the move renumbers their chunks.
+    EXPECT_EQ(Mismatches(second, b.Expected, Orders(second.Count(), 0)), 0u);
+    first.AppendMove(std::move(second));
+    EXPECT_EQ(first.Count(), static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(Mismatches(first, expected, Orders(first.Count(), 7)), 0u);
+    // The list moved away from starts afresh.
+    EXPECT_EQ(second.Count(), 0);
+    const TFilled again = Fill(StoreCases()[0], second, StoreBytes / 2);
+    EXPECT_EQ(Mismatches(second, again.Expected, Orders(second.Count(), 1)), 0u);
+}
+
+TEST(LogStore, SeveralThreadsReadPackedChunksAtOnce)
+{
+    TLogLineList list;
+    const TFilled f = Fill(StoreCases()[4], list);
+    std::atomic<std::size_t> bad{0};
+    RunParallel(4, [&](int t) { bad += Mismatches(list, f.Expected, Orders(list.Count(), static_cast<unsigned>(t))); });
+    EXPECT_EQ(bad.load(), 0u);
+}
+
+TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)
+{
+    TLogFilter filter;
+    filter.SetLevel(TLogLevelSet::All());
+    filter.SetUseAppName(true);
+    filter.SetUseBodyName(true);
+    TDisplayLogLineList list(&filter);
+    TLogLineList lines;
+    const TFilled f = Fill(StoreCases()[0], lines);
+    list.AddRange(std::move(lines));
+    list.AddUtf8("06-17 10:20:30.000 1 2 E Marker: the only needle-in-a-haystack");
+    list.UpdateDisplayLog();
+    ASSERT_EQ(list.DisplayLogCount(), list.LogCount());
+    EXPECT_EQ(list.FindText(u"NEEDLE-IN", false, RowIndex(list.DisplayLogCount() - 2), TSearchDirection::Up), NoRow);
+    EXPECT_EQ(list.FindText(u"needle-in", true, RowIndex(0), TSearchDirection::Down), RowIndex(list.LogCount() - 1));
+
+    filter.SetFilter(QStringLiteral("tag1 word7"));
+    list.ClearDisplayLog();
+    list.UpdateDisplayLog();
+    std::int32_t want = 0;
+    for (const TLogLine& line : f.Expected)
+        want += filter.IsMatch(line) ? 1 : 0;
+    EXPECT_EQ(list.DisplayLogCount(), want);
+    EXPECT_GT(want, 0);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("rows.log"));
+    ASSERT_TRUE(list.SaveToFile(name));
+    std::string expected;
+    for (const TLogLine& line : f.Expected)
+        if (filter.IsMatch(line))
+            expected.append(line.FieldView(TLogField::Line)).append("\r\n");
+    QFile saved(name);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), expected);
+}
+
+} // namespace
