@@ -17,10 +17,11 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 # Only this prefix's wine server is ended, also when the tests fail.
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # The prefix is made inside the same display session as the tests: wine's desktop process
-# keeps the display it was started with.
+# keeps the display it was started with. The tests take about 15 s; once in many runs wine
+# itself stalls at start, so a run that times out is tried once more.
 xvfb-run -a bash -c '
   set -e
   "$0" wineboot -i >/dev/null 2>&1 || true
   cd "$1"
-  ctest --output-on-failure --timeout 600
+  ctest --output-on-failure --timeout 180 --repeat after-timeout:2
 ' "$wine" "$build"
