@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     TApplicationShell Shell(argc, argv, QStringLiteral("android quillon"));
     Shell.SetCreateToolsModule([] {

@@ -49,18 +49,18 @@ void CheckRoundTrip(QString APackage, QString AActivity, const QString &AJunk)
         return;
     QString junk = AJunk;
     junk.replace(u'\n', u' ').replace(u'\r', u' ');
-    const QString dump = QStringLiteral(
-        "N: android=http://schemas.android.com/apk/res/android\n"
-        "  E: manifest (line=2)\n"
-        "    A: package=\"%1\" (Raw: \"%1\")\n"
-        "    E: application (line=5)\n"
-        "      A: android:label(0x01010001)=\"%3\"\n"
-        "      E: activity (line=7)\n"
-        "        A: android:name(0x01010003)=\"%2\" (Raw: \"%2\")\n"
-        "        E: intent-filter (line=8)\n"
-        "          E: action (line=9)\n"
-        "            A: android:name(0x01010003)=\"android.intent.action.MAIN\" (Raw: \"android.intent.action.MAIN\")\n")
-        .arg(Escape(APackage), Escape(AActivity), Escape(junk));
+    const QString dump = QStringLiteral("N: android=http://schemas.android.com/apk/res/android\n"
+                                        "  E: manifest (line=2)\n"
+                                        "    A: package=\"%1\" (Raw: \"%1\")\n"
+                                        "    E: application (line=5)\n"
+                                        "      A: android:label(0x01010001)=\"%3\"\n"
+                                        "      E: activity (line=7)\n"
+                                        "        A: android:name(0x01010003)=\"%2\" (Raw: \"%2\")\n"
+                                        "        E: intent-filter (line=8)\n"
+                                        "          E: action (line=9)\n"
+                                        "            A: android:name(0x01010003)=\"android.intent.action.MAIN\" (Raw: "
+                                        "\"android.intent.action.MAIN\")\n")
+                             .arg(Escape(APackage), Escape(AActivity), Escape(junk));
     const TLunchParam param = GetLaunchParam(dump);
     FUZZ_CHECK(param.PackageName == APackage);
     FUZZ_CHECK(param.ActivityName == AActivity);

@@ -20,7 +20,8 @@ namespace {
 
 QString ScratchFile()
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("suite-fuzz-log-%1.log").arg(QCoreApplication::applicationPid()));
+    static const QString path =
+        QDir::temp().filePath(QStringLiteral("suite-fuzz-log-%1.log").arg(QCoreApplication::applicationPid()));
     return path;
 }
 
@@ -47,7 +48,8 @@ std::vector<TLogLine> Expected(const QByteArray &ABytes)
 {
     std::vector<TLogLine> records;
     const QByteArray head = ABytes.first(std::min<qsizetype>(4, ABytes.size()));
-    const bool otherBom = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
+    const bool otherBom = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+                          head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
     if (otherBom) {
         const std::optional<QStringConverter::Encoding> enc = QStringConverter::encodingForData(head);
         FUZZ_CHECK(enc.has_value());
@@ -62,13 +64,15 @@ std::vector<TLogLine> Expected(const QByteArray &ABytes)
     for (qsizetype i = start; i < ABytes.size(); ++i) {
         if (ABytes[i] != '\r' && ABytes[i] != '\n')
             continue;
-        records.push_back(TLogLine::CreateFromUtf8(std::string_view(ABytes.constData() + lineStart, static_cast<std::size_t>(i - lineStart))));
+        records.push_back(TLogLine::CreateFromUtf8(
+            std::string_view(ABytes.constData() + lineStart, static_cast<std::size_t>(i - lineStart))));
         if (ABytes[i] == '\r' && i + 1 < ABytes.size() && ABytes[i + 1] == '\n')
             ++i;
         lineStart = i + 1;
     }
     if (lineStart < ABytes.size())
-        records.push_back(TLogLine::CreateFromUtf8(std::string_view(ABytes.constData() + lineStart, static_cast<std::size_t>(ABytes.size() - lineStart))));
+        records.push_back(TLogLine::CreateFromUtf8(
+            std::string_view(ABytes.constData() + lineStart, static_cast<std::size_t>(ABytes.size() - lineStart))));
     return records;
 }
 
@@ -76,9 +80,11 @@ void CheckSame(const std::vector<TLogLine> &AExpected, const TLogLineList &AList
 {
     FUZZ_CHECK(static_cast<std::size_t>(AList.Count()) == AExpected.size());
     for (std::int32_t i = 0; i < AList.Count(); ++i) {
-        FUZZ_CHECK(AList.FieldView(RecordIndex{i}, TLogField::Line) == AExpected[static_cast<std::size_t>(i)].FieldView(TLogField::Line));
+        FUZZ_CHECK(AList.FieldView(RecordIndex{i}, TLogField::Line) ==
+                   AExpected[static_cast<std::size_t>(i)].FieldView(TLogField::Line));
         for (TLogField field : LogGridFields)
-            FUZZ_CHECK(AList.FieldView(RecordIndex{i}, field) == AExpected[static_cast<std::size_t>(i)].FieldView(field));
+            FUZZ_CHECK(AList.FieldView(RecordIndex{i}, field) ==
+                       AExpected[static_cast<std::size_t>(i)].FieldView(field));
     }
 }
 
@@ -100,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     CheckSame(expected, *loaded);
 
     std::vector<int> progress;
-    const std::unique_ptr<TLogLineList> read =
-        ReadLogFile(ScratchFile(), [&](int APercent) { progress.push_back(APercent); }, nullptr, &error);
+    const std::unique_ptr<TLogLineList> read = ReadLogFile(
+        ScratchFile(), [&](int APercent) { progress.push_back(APercent); }, nullptr, &error);
     FUZZ_CHECK(read != nullptr);
     CheckSame(expected, *read);
     for (std::size_t i = 1; i < progress.size(); ++i)
@@ -115,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     const std::atomic<bool> cancelled{true};
     FUZZ_CHECK(ReadLogFile(ScratchFile(), {}, &cancelled, &error) == nullptr);
     std::atomic<bool> later{false};
-    const std::unique_ptr<TLogLineList> stopped = ReadLogFile(ScratchFile(), [&](int) { later = true; }, &later, &error);
+    const std::unique_ptr<TLogLineList> stopped = ReadLogFile(
+        ScratchFile(), [&](int) { later = true; }, &later, &error);
     FUZZ_CHECK(stopped == nullptr || !later.load());
     return 0;
 }

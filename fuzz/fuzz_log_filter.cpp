@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     if (ASize < 2)
         return 0;
     const std::uint8_t flags = AData[0];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(AData) + 1, static_cast<qsizetype>(ASize - 1));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData) + 1, static_cast<qsizetype>(ASize - 1));
     QStringList lines = text.split(u'\n');
     const QString filterText = lines.takeFirst();
 

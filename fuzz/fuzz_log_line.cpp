@@ -17,7 +17,8 @@ namespace {
 // Every character as received, a leading U+FEFF too; invalid bytes -> U+FFFD.
 QString Reference(std::string_view ABytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(ABytes.data(), static_cast<qsizetype>(ABytes.size())));
 }
 
@@ -97,7 +98,10 @@ void CheckStream(const QByteArray &ABytes, TLineEndRule ARule)
     qsizetype at = 0;
     std::size_t step = 0;
     while (at < ABytes.size()) {
-        const qsizetype piece = 1 + static_cast<unsigned char>(ABytes[static_cast<qsizetype>(step++ % static_cast<std::size_t>(ABytes.size()))]) % 64;
+        const qsizetype piece =
+            1 + static_cast<unsigned char>(
+                    ABytes[static_cast<qsizetype>(step++ % static_cast<std::size_t>(ABytes.size()))]) %
+                    64;
         const qsizetype n = std::min(piece, ABytes.size() - at);
         CutLines(carry, ABytes.constData() + at, n, ARule, lines);
         at += n;

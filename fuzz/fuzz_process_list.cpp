@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
 {
     if (ASize < 1)
         return 0;
-    const QString output = QString::fromUtf8(reinterpret_cast<const char *>(AData) + 1, static_cast<qsizetype>(ASize - 1));
+    const QString output =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData) + 1, static_cast<qsizetype>(ASize - 1));
     const QStringList lines = SplitProcessOutput(output);
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
 
     std::vector<TWrite> writes;
     for (qsizetype i = 1; i + 2 < parts.size(); i += 3)
-        writes.push_back({QString::fromUtf8(parts[i]), QString::fromUtf8(parts[i + 1]), QString::fromUtf8(parts[i + 2])});
+        writes.push_back(
+            {QString::fromUtf8(parts[i]), QString::fromUtf8(parts[i + 1]), QString::fromUtf8(parts[i + 2])});
     // The suite's own keys are written at every save as well.
     writes.push_back({QStringLiteral("Quillon"), QStringLiteral("Style"), QStringLiteral("Windows")});
 

@@ -22,7 +22,7 @@ std::string_view TrimRight(std::string_view AText)
 }
 
 // Leading decimal digits of AText (at most 9), -1 when there are none; AText moves past them.
-int TakePid(std::string_view& AText)
+int TakePid(std::string_view &AText)
 {
     std::size_t n = 0;
     while (n < AText.size() && n < 10 && AText[n] >= '0' && AText[n] <= '9')
@@ -101,14 +101,14 @@ std::vector<int> TAppPidSet::Pids() const
 {
     std::vector<int> pids;
     pids.reserve(FEntries.size());
-    for (const TEntry& e : FEntries)
+    for (const TEntry &e : FEntries)
         pids.push_back(e.Pid);
     return pids;
 }
 
 bool TAppPidSet::IsAlive(int APid) const
 {
-    for (const TEntry& e : FEntries)
+    for (const TEntry &e : FEntries)
         if (e.Pid == APid)
             return !e.Spans.empty() && e.Spans.back().End == OpenEnd;
     return false;
@@ -116,7 +116,7 @@ bool TAppPidSet::IsAlive(int APid) const
 
 bool TAppPidSet::Open(int APid, std::int32_t ABegin)
 {
-    auto it = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& e) { return e.Pid == APid; });
+    auto it = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry &e) { return e.Pid == APid; });
     if (it == FEntries.end()) {
         FEntries.push_back({APid, {{ABegin, OpenEnd}}});
         return true;
@@ -130,7 +130,7 @@ bool TAppPidSet::Open(int APid, std::int32_t ABegin)
 
 void TAppPidSet::Close(int APid, std::int32_t AEnd)
 {
-    for (TEntry& e : FEntries)
+    for (TEntry &e : FEntries)
         if (e.Pid == APid && !e.Spans.empty() && e.Spans.back().End == OpenEnd)
             e.Spans.back().End = std::max(AEnd, e.Spans.back().Begin);
 }
@@ -160,7 +160,7 @@ bool IsAppProcessName(std::string_view AName, std::string_view APackage)
     return AName.size() == APackage.size() || AName[APackage.size()] == ':';
 }
 
-bool IsAppProcessName(const QString& AName, const QString& APackage)
+bool IsAppProcessName(const QString &AName, const QString &APackage)
 {
     const QByteArray name = AName.trimmed().toUtf8();
     const QByteArray package = APackage.toUtf8();
@@ -168,9 +168,11 @@ bool IsAppProcessName(const QString& AName, const QString& APackage)
                             std::string_view(package.constData(), static_cast<std::size_t>(package.size())));
 }
 
-TAppFollow::TAppFollow(QString APackage) : FPackage(std::move(APackage)), FPackage8(FPackage.trimmed().toStdString()) {}
+TAppFollow::TAppFollow(QString APackage) : FPackage(std::move(APackage)), FPackage8(FPackage.trimmed().toStdString())
+{}
 
-void TAppFollow::Learn(int APid, std::int32_t AAt, bool AFromListing, const TLogLineList& AList, std::int32_t ATestedEnd)
+void TAppFollow::Learn(int APid, std::int32_t AAt, bool AFromListing, const TLogLineList &AList,
+                       std::int32_t ATestedEnd)
 {
     const auto death = FLastDeath.find(APid);
     std::int32_t begin = death != FLastDeath.end() ? death->second : 0;
@@ -194,7 +196,7 @@ void TAppFollow::Died(int APid, std::int32_t AAt)
     FPids.Close(APid, AAt + 1);
 }
 
-RecordIndex TAppFollow::ScanUpTo(const TLogLineList& AList, std::int32_t ATo, std::int32_t ATestedEnd)
+RecordIndex TAppFollow::ScanUpTo(const TLogLineList &AList, std::int32_t ATo, std::int32_t ATestedEnd)
 {
     const std::int32_t to = std::min(ATo, AList.Count());
     for (std::int32_t i = FScanned; i < to; ++i) {
@@ -214,11 +216,11 @@ RecordIndex TAppFollow::ScanUpTo(const TLogLineList& AList, std::int32_t ATo, st
     return retest < ATestedEnd ? RecordIndex(retest) : NoRecord;
 }
 
-std::vector<int> TAppFollow::AppPidsInListing(const QStringList& ALines, const QString& APackage)
+std::vector<int> TAppFollow::AppPidsInListing(const QStringList &ALines, const QString &APackage)
 {
     std::vector<int> pids;
     const TProcessList list = TProcessList::Parse(ALines);
-    for (const TProcess& p : list.Items()) {
+    for (const TProcess &p : list.Items()) {
         const QByteArray pid = p.FPID.toLatin1();
         const int id = TAppPidSet::ParsePid(std::string_view(pid.constData(), static_cast<std::size_t>(pid.size())));
         if (id >= 0 && IsAppProcessName(p.FProcess, APackage))
@@ -227,12 +229,12 @@ std::vector<int> TAppFollow::AppPidsInListing(const QStringList& ALines, const Q
     return pids;
 }
 
-RecordIndex TAppFollow::AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd)
+RecordIndex TAppFollow::AddProcessList(const QStringList &ALines, const TLogLineList &AList, std::int32_t ATestedEnd)
 {
     return AddPids(AppPidsInListing(ALines, FPackage), AList, ATestedEnd);
 }
 
-RecordIndex TAppFollow::AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd,
+RecordIndex TAppFollow::AddPids(const std::vector<int> &APids, const TLogLineList &AList, std::int32_t ATestedEnd,
                                 std::int32_t AListedAt)
 {
     for (int id : APids) {
@@ -246,7 +248,7 @@ RecordIndex TAppFollow::AddPids(const std::vector<int>& APids, const TLogLineLis
     return retest < ATestedEnd ? RecordIndex(retest) : NoRecord;
 }
 
-RecordIndex TAppFollow::BeforeTest(const TLogLineList& AList, RecordIndex AFrom, RecordIndex ATo)
+RecordIndex TAppFollow::BeforeTest(const TLogLineList &AList, RecordIndex AFrom, RecordIndex ATo)
 {
     return ScanUpTo(AList, ATo.Value, AFrom.Value);
 }
@@ -270,7 +272,7 @@ void TAppFollow::RecordsCleared()
     FRetest = TAppPidSet::OpenEnd;
 }
 
-QStringList ParsePackageList(const QString& AOutput)
+QStringList ParsePackageList(const QString &AOutput)
 {
     static const QString Prefix = QStringLiteral("package:");
     QStringList names;
@@ -280,7 +282,8 @@ QStringList ParsePackageList(const QString& AOutput)
             continue;
         const QStringView name = line.mid(Prefix.size());
         const bool valid = !name.isEmpty() && name.size() <= 255 && std::all_of(name.begin(), name.end(), [](QChar c) {
-            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_';
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+                   c == u'_';
         });
         if (valid)
             names.append(name.toString());
@@ -290,14 +293,14 @@ QStringList ParsePackageList(const QString& AOutput)
     return names;
 }
 
-QString PackageOfProcessName(const QString& AName)
+QString PackageOfProcessName(const QString &AName)
 {
     const QString name = AName.trimmed();
     const qsizetype colon = name.indexOf(u':');
     return colon > 0 ? name.left(colon) : name;
 }
 
-QString ProcessNameInStream(const TLogLineList& AList, int APid, RecordIndex ABefore)
+QString ProcessNameInStream(const TLogLineList &AList, int APid, RecordIndex ABefore)
 {
     auto nameAt = [&](std::int32_t i) -> QString {
         const RecordIndex index(i);
@@ -305,7 +308,8 @@ QString ProcessNameInStream(const TLogLineList& AList, int APid, RecordIndex ABe
         if (body.empty() || (body.front() != 'S' && body.front() != 'P'))
             return {};
         const TProcessNote note = ReadProcessNote(AList.FieldView(index, TLogField::App), body);
-        return note.Kind == TProcessNote::TKind::Started && note.Pid == APid ? TLogLine::Utf8ToQString(note.Name) : QString();
+        return note.Kind == TProcessNote::TKind::Started && note.Pid == APid ? TLogLine::Utf8ToQString(note.Name)
+                                                                             : QString();
     };
     const std::int32_t count = AList.Count();
     const std::int32_t at = ABefore.IsValid() ? std::min(ABefore.Value, count) : count;

@@ -20,8 +20,7 @@
 #include <vector>
 
 // The app's process ids, each with the records during which it was the app's.
-class TAppPidSet
-{
+class TAppPidSet {
 public:
     static constexpr std::int32_t OpenEnd = std::numeric_limits<std::int32_t>::max();
 
@@ -32,12 +31,12 @@ public:
         const int pid = ParsePid(APid);
         if (pid < 0)
             return false;
-        for (const TEntry& e : FEntries) {
+        for (const TEntry &e : FEntries) {
             if (e.Pid != pid)
                 continue;
             if (!AIndex.IsValid())
                 return true;
-            for (const TSpan& s : e.Spans)
+            for (const TSpan &s : e.Spans)
                 if (AIndex.Value >= s.Begin && AIndex.Value < s.End)
                     return true;
             return false;
@@ -71,13 +70,11 @@ public:
     }
 
 private:
-    struct TSpan
-    {
+    struct TSpan {
         std::int32_t Begin;
         std::int32_t End;
     };
-    struct TEntry
-    {
+    struct TEntry {
         int Pid;
         std::vector<TSpan> Spans;
     };
@@ -85,8 +82,7 @@ private:
 };
 
 // What one stream line says about processes.
-struct TProcessNote
-{
+struct TProcessNote {
     enum class TKind : std::uint8_t { None, Started, Died };
     TKind Kind = TKind::None;
     int Pid = -1;
@@ -100,51 +96,50 @@ struct TProcessNote
 
 // The package names of `pm list packages` ("package:NAME" lines), sorted, each once; lines
 // that hold anything but a package name's characters are skipped.
-[[nodiscard]] QStringList ParsePackageList(const QString& AOutput);
+[[nodiscard]] QStringList ParsePackageList(const QString &AOutput);
 
 // The app of a process name: the name up to a ":suffix".
-[[nodiscard]] QString PackageOfProcessName(const QString& AName);
+[[nodiscard]] QString PackageOfProcessName(const QString &AName);
 
 // The process name that the stream gives for APid before record ABefore (the nearest start
 // or crash line), or empty.
-[[nodiscard]] QString ProcessNameInStream(const TLogLineList& AList, int APid, RecordIndex ABefore);
+[[nodiscard]] QString ProcessNameInStream(const TLogLineList &AList, int APid, RecordIndex ABefore);
 
 // Whether a process name is the package's own process or one of its ":suffix" processes.
 [[nodiscard]] bool IsAppProcessName(std::string_view AName, std::string_view APackage);
-[[nodiscard]] bool IsAppProcessName(const QString& AName, const QString& APackage);
+[[nodiscard]] bool IsAppProcessName(const QString &AName, const QString &APackage);
 
 // The app filter's model: the package, its id set, and what it learned so far. It watches
 // the display list's tests so that ids announced in the stream count before the records
 // after them are tested, and asks for a test again of records it learned about too late.
-class TAppFollow : public TTestWatcher
-{
+class TAppFollow : public TTestWatcher {
 public:
     explicit TAppFollow(QString APackage);
 
-    [[nodiscard]] const QString& Package() const { return FPackage; }
-    [[nodiscard]] const TAppPidSet& Pids() const { return FPids; }
+    [[nodiscard]] const QString &Package() const { return FPackage; }
+    [[nodiscard]] const TAppPidSet &Pids() const { return FPids; }
 
     // Reads the stream's notes of records [FScanned, ATo); returns the first record already
     // tested (below ATestedEnd) whose verdict changed, or NoRecord.
-    RecordIndex ScanUpTo(const TLogLineList& AList, std::int32_t ATo, std::int32_t ATestedEnd);
+    RecordIndex ScanUpTo(const TLogLineList &AList, std::int32_t ATo, std::int32_t ATestedEnd);
     // The processes of a listing (the lines of `ps` or `ps -A`, header first) taken at the
     // moment the list held ARecords records; same answer as ScanUpTo.
-    RecordIndex AddProcessList(const QStringList& ALines, const TLogLineList& AList, std::int32_t ATestedEnd);
+    RecordIndex AddProcessList(const QStringList &ALines, const TLogLineList &AList, std::int32_t ATestedEnd);
     // The same with the ids already taken out of a listing (AppPidsInListing, off the main thread)
     // that was asked for when the list held AListedAt records: an id whose death line came
     // after that is left out, the listing is older than the death.
-    RecordIndex AddPids(const std::vector<int>& APids, const TLogLineList& AList, std::int32_t ATestedEnd,
+    RecordIndex AddPids(const std::vector<int> &APids, const TLogLineList &AList, std::int32_t ATestedEnd,
                         std::int32_t AListedAt = TAppPidSet::OpenEnd);
     // The ids of the package's processes in a listing; lines that are no process are skipped.
-    [[nodiscard]] static std::vector<int> AppPidsInListing(const QStringList& ALines, const QString& APackage);
+    [[nodiscard]] static std::vector<int> AppPidsInListing(const QStringList &ALines, const QString &APackage);
 
     // TTestWatcher
-    RecordIndex BeforeTest(const TLogLineList& AList, RecordIndex AFrom, RecordIndex ATo) override;
+    RecordIndex BeforeTest(const TLogLineList &AList, RecordIndex AFrom, RecordIndex ATo) override;
     void RecordsCleared() override;
 
 private:
     // APid is the app's from record AAt on (a start line) or for long already (a listing).
-    void Learn(int APid, std::int32_t AAt, bool AFromListing, const TLogLineList& AList, std::int32_t ATestedEnd);
+    void Learn(int APid, std::int32_t AAt, bool AFromListing, const TLogLineList &AList, std::int32_t ATestedEnd);
     void Died(int APid, std::int32_t AAt);
 
     QString FPackage;

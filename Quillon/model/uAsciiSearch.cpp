@@ -9,23 +9,24 @@
 #endif
 
 namespace {
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+} // namespace
 
-TAsciiNeedle::TAsciiNeedle(std::string_view ANeedle, bool AMatchCase)
-    : FNeedle(ANeedle), FMatchCase(AMatchCase)
+TAsciiNeedle::TAsciiNeedle(std::string_view ANeedle, bool AMatchCase) : FNeedle(ANeedle), FMatchCase(AMatchCase)
 {
     if (!FMatchCase)
-        for (char& c : FNeedle)
+        for (char &c : FNeedle)
             c = AsciiUpper(c);
 }
 
 TAsciiNeedle::TAsciiNeedle(QStringView ANeedle, bool AMatchCase)
     : TAsciiNeedle(std::string_view(ANeedle.toUtf8().toStdString()), AMatchCase)
-{
-}
+{}
 
-bool TAsciiNeedle::EqualAt(const char* AHay) const
+bool TAsciiNeedle::EqualAt(const char *AHay) const
 {
     const std::size_t n = FNeedle.size();
     if (FMatchCase)
@@ -42,7 +43,7 @@ std::size_t TAsciiNeedle::FindIn(std::string_view AHay, std::size_t AFrom) const
     const std::size_t n = AHay.size();
     if (m == 0 || AFrom > n || n - AFrom < m)
         return std::string_view::npos;
-    const char* hay = AHay.data();
+    const char *hay = AHay.data();
     const std::size_t last = n - m; // last possible start
     std::size_t i = AFrom;
 
@@ -59,8 +60,8 @@ std::size_t TAsciiNeedle::FindIn(std::string_view AHay, std::size_t AFrom) const
     const __m128i wantF = _mm_set1_epi8(static_cast<char>(foldFirst ? (first | 0x20) : first));
     const __m128i wantL = _mm_set1_epi8(static_cast<char>(foldLast ? (lastCh | 0x20) : lastCh));
     while (i + 16 <= last + 1) {
-        const __m128i blockF = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i blockL = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+        const __m128i blockF = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i));
+        const __m128i blockL = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + i + m - 1));
         const __m128i eqF = _mm_cmpeq_epi8(_mm_or_si128(blockF, maskF), wantF);
         const __m128i eqL = _mm_cmpeq_epi8(_mm_or_si128(blockL, maskL), wantL);
         unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(eqF, eqL)));
@@ -85,7 +86,7 @@ std::size_t TAsciiNeedle::FindIn(std::string_view AHay, std::size_t AFrom) const
 QString AsciiUpperCased(QStringView AText)
 {
     QString result(AText.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
     for (qsizetype i = 0; i < AText.size(); ++i)
         out[i] = AsciiUpper(static_cast<char16_t>(AText[i].unicode()));
     return result;

@@ -9,8 +9,7 @@
 // Substring search over UTF-8 bytes in place, with letter-case folding of the
 // ASCII letters only (as filter, find and highlight require). On valid UTF-8
 // a byte match is a character match, so no decoding is needed.
-class TAsciiNeedle
-{
+class TAsciiNeedle {
 public:
     TAsciiNeedle() = default;
     // AMatchCase false: ASCII letters of the needle match either case.
@@ -19,7 +18,7 @@ public:
 
     [[nodiscard]] bool IsEmpty() const { return FNeedle.empty(); }
     [[nodiscard]] std::size_t Size() const { return FNeedle.size(); }
-    [[nodiscard]] const std::string& Bytes() const { return FNeedle; }
+    [[nodiscard]] const std::string &Bytes() const { return FNeedle; }
 
     // Position of the first occurrence in AHay at or after AFrom, or npos.
     // An empty needle is found nowhere.
@@ -27,15 +26,21 @@ public:
     [[nodiscard]] bool IsIn(std::string_view AHay) const { return FindIn(AHay) != std::string_view::npos; }
 
 private:
-    bool EqualAt(const char* AHay) const;
+    bool EqualAt(const char *AHay) const;
 
     std::string FNeedle; // upper-cased ASCII when not matching case
     bool FMatchCase = true;
 };
 
 // ASCII-only case folding helpers.
-[[nodiscard]] constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-[[nodiscard]] constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+[[nodiscard]] constexpr char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+[[nodiscard]] constexpr char16_t AsciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 [[nodiscard]] QString AsciiUpperCased(QStringView AText);
 // Equal texts with the case of the ASCII letters ignored (other letters compare exactly).
 [[nodiscard]] bool SameTextAscii(QStringView A, QStringView B);

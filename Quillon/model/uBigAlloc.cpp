@@ -17,13 +17,13 @@ constexpr std::size_t DirectFrom = std::size_t{1} << 20;
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 } // namespace
 
-void* BigAlloc(std::size_t ABytes)
+void *BigAlloc(std::size_t ABytes)
 {
 #if defined(Q_OS_LINUX)
     if (ABytes >= DirectFrom) {
         // Map a huge page more and cut away the unaligned ends.
         const std::size_t span = ABytes + HugePage;
-        void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED)
             throw std::bad_alloc();
         const auto base = reinterpret_cast<std::uintptr_t>(raw);
@@ -35,20 +35,20 @@ void* BigAlloc(std::size_t ABytes)
         const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         const std::uintptr_t used = (aligned + ABytes + page - 1) & ~(page - 1);
         if (end > used)
-            munmap(reinterpret_cast<void*>(used), end - used);
-        void* p = reinterpret_cast<void*>(aligned);
+            munmap(reinterpret_cast<void *>(used), end - used);
+        void *p = reinterpret_cast<void *>(aligned);
         if (ABytes >= HugePage)
             madvise(p, ABytes, MADV_HUGEPAGE);
         return p;
     }
 #endif
-    void* p = std::malloc(ABytes == 0 ? 1 : ABytes);
+    void *p = std::malloc(ABytes == 0 ? 1 : ABytes);
     if (p == nullptr)
         throw std::bad_alloc();
     return p;
 }
 
-void BigFree(void* APointer, std::size_t ABytes) noexcept
+void BigFree(void *APointer, std::size_t ABytes) noexcept
 {
     if (APointer == nullptr)
         return;

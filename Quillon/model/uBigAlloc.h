@@ -7,16 +7,15 @@
 // from and given back to the system directly: freed blocks leave the process at
 // once instead of staying in the heap of the thread that made them, and on Linux
 // they are aligned for huge pages and marked for them.
-void* BigAlloc(std::size_t ABytes);
-void BigFree(void* APointer, std::size_t ABytes) noexcept;
+void *BigAlloc(std::size_t ABytes);
+void BigFree(void *APointer, std::size_t ABytes) noexcept;
 
 template <class T>
-class TBigBlockDeleter
-{
+class TBigBlockDeleter {
 public:
     TBigBlockDeleter() = default;
     explicit TBigBlockDeleter(std::size_t ABytes) : FBytes(ABytes) {}
-    void operator()(T* APointer) const noexcept { BigFree(APointer, FBytes); }
+    void operator()(T *APointer) const noexcept { BigFree(APointer, FBytes); }
 
 private:
     std::size_t FBytes = 0;
@@ -30,5 +29,5 @@ template <class T>
 TBigBlock<T> MakeBigBlock(std::size_t ACount)
 {
     const std::size_t bytes = ACount * sizeof(T);
-    return TBigBlock<T>(static_cast<T*>(BigAlloc(bytes)), TBigBlockDeleter<T>(bytes));
+    return TBigBlock<T>(static_cast<T *>(BigAlloc(bytes)), TBigBlockDeleter<T>(bytes));
 }

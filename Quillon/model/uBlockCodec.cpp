@@ -12,7 +12,7 @@ namespace {
 constexpr int SmallLevel = 4;
 } // namespace
 
-TPackedBlock TPackedBlock::Pack(const char* AData, std::size_t ASize, TPackLevel ALevel)
+TPackedBlock TPackedBlock::Pack(const char *AData, std::size_t ASize, TPackLevel ALevel)
 {
     TPackedBlock block;
     if (ASize == 0 || ASize > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE))
@@ -32,7 +32,7 @@ TPackedBlock TPackedBlock::Pack(const char* AData, std::size_t ASize, TPackLevel
     return block;
 }
 
-bool TPackedBlock::UnpackTo(char* ADst) const
+bool TPackedBlock::UnpackTo(char *ADst) const
 {
     if (FBytes == nullptr)
         return FRawSize == 0;

@@ -8,8 +8,7 @@
 #include <system_error>
 #include <thread>
 
-struct TChunkPacker::TSink
-{
+struct TChunkPacker::TSink {
     mutable std::mutex Lock;
     std::condition_variable Changed;
     TDone Done;
@@ -20,20 +19,18 @@ namespace {
 
 constexpr std::size_t SmallWhileQueued = 2;
 
-struct TJob
-{
+struct TJob {
     std::shared_ptr<TChunkPacker::TSink> Sink;
     std::size_t Id = 0;
     std::shared_ptr<const void> Owner;
-    const char* Data = nullptr;
+    const char *Data = nullptr;
     std::size_t Size = 0;
 };
 
 // The helper threads: started for queued work, ended when none came for a while, so
 // that an idle program keeps none (nor any waiting on a lock while it starts processes).
 // Each holds the pool's state, which therefore outlives every thread.
-class TPackPool : public std::enable_shared_from_this<TPackPool>
-{
+class TPackPool : public std::enable_shared_from_this<TPackPool> {
 public:
     void Push(TJob AJob)
     {
@@ -51,7 +48,7 @@ public:
         }
         try {
             std::thread([self = shared_from_this()] { self->Run(); }).detach();
-        } catch (const std::system_error&) {
+        } catch (const std::system_error &) {
             std::deque<TJob> orphans;
             {
                 const std::lock_guard lock(FLock);
@@ -59,7 +56,7 @@ public:
                 if (--FRunning == 0)
                     orphans.swap(FJobs);
             }
-            for (TJob& job : orphans)
+            for (TJob &job : orphans)
                 PackJob(job, TPackLevel::Fast);
         }
     }
@@ -91,7 +88,7 @@ private:
         }
     }
 
-    static void PackJob(TJob& AJob, TPackLevel ALevel)
+    static void PackJob(TJob &AJob, TPackLevel ALevel)
     {
         TPackedBlock packed = TPackedBlock::Pack(AJob.Data, AJob.Size, ALevel);
         AJob.Owner.reset();
@@ -106,11 +103,11 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::deque<TJob> FJobs;
-    std::size_t FIdle = 0;    // threads waiting for a job
+    std::size_t FIdle = 0; // threads waiting for a job
     unsigned FRunning = 0;
 };
 
-TPackPool& Pool()
+TPackPool &Pool()
 {
     // A thread still ending when the program does holds the pool itself.
     static const std::shared_ptr<TPackPool> pool = std::make_shared<TPackPool>();
@@ -119,7 +116,7 @@ TPackPool& Pool()
 
 } // namespace
 
-void TChunkPacker::Submit(std::size_t AId, std::shared_ptr<const void> AOwner, const char* AData, std::size_t ASize)
+void TChunkPacker::Submit(std::size_t AId, std::shared_ptr<const void> AOwner, const char *AData, std::size_t ASize)
 {
     if (FSink == nullptr)
         FSink = std::make_shared<TSink>();

@@ -11,8 +11,7 @@
 // or over-allocates more than one block, which keeps memory per element exact for
 // logs of tens of millions of records. Trivially copyable elements only.
 template <class T, unsigned BlockBits>
-class TChunkedVector
-{
+class TChunkedVector {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
@@ -22,11 +21,11 @@ public:
     [[nodiscard]] std::size_t size() const { return FSize; }
     [[nodiscard]] bool empty() const { return FSize == 0; }
 
-    T& operator[](std::size_t i) { return FBlocks[i >> BlockBits][i & BlockMask]; }
-    const T& operator[](std::size_t i) const { return FBlocks[i >> BlockBits][i & BlockMask]; }
-    const T& back() const { return (*this)[FSize - 1]; }
+    T &operator[](std::size_t i) { return FBlocks[i >> BlockBits][i & BlockMask]; }
+    const T &operator[](std::size_t i) const { return FBlocks[i >> BlockBits][i & BlockMask]; }
+    const T &back() const { return (*this)[FSize - 1]; }
 
-    void push_back(const T& AValue)
+    void push_back(const T &AValue)
     {
         if ((FSize & BlockMask) == 0 && (FSize >> BlockBits) == FBlocks.size())
             FBlocks.push_back(MakeBigBlock<T>(BlockSize));
@@ -43,7 +42,7 @@ public:
 
     // Appends AOther's elements through ATransform, freeing AOther's blocks as it goes.
     template <class Fn>
-    void MoveAppend(TChunkedVector&& AOther, Fn&& ATransform)
+    void MoveAppend(TChunkedVector &&AOther, Fn &&ATransform)
     {
         for (std::size_t b = 0; b < AOther.FBlocks.size(); ++b) {
             const std::size_t start = b << BlockBits;
@@ -71,7 +70,7 @@ public:
 
     // Calls AFn(const T*, count) for each contiguous run of [AFirst, ALast).
     template <class Fn>
-    void ForEachRun(std::size_t AFirst, std::size_t ALast, Fn&& AFn) const
+    void ForEachRun(std::size_t AFirst, std::size_t ALast, Fn &&AFn) const
     {
         while (AFirst < ALast) {
             std::size_t blockEnd = (AFirst | BlockMask) + 1;
@@ -83,7 +82,7 @@ public:
 
     [[nodiscard]] std::size_t CapacityBytes() const
     {
-        return FBlocks.size() * BlockSize * sizeof(T) + FBlocks.capacity() * sizeof(void*);
+        return FBlocks.size() * BlockSize * sizeof(T) + FBlocks.capacity() * sizeof(void *);
     }
 
 private:

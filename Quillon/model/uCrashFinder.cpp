@@ -44,7 +44,10 @@ bool IsDeath(std::string_view AApp, std::string_view ABody)
     return died != std::string_view::npos && died > 0;
 }
 
-int DefaultThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+int DefaultThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
 
 } // namespace
 
@@ -68,7 +71,7 @@ TCrashKind CrashKindOf(std::string_view AApp, std::string_view ABody)
     }
 }
 
-TCrashKind CrashKindAt(const TDisplayLogLineList& AList, RowIndex ARow)
+TCrashKind CrashKindAt(const TDisplayLogLineList &AList, RowIndex ARow)
 {
     if (ARow.Value < 0 || ARow.Value >= AList.DisplayLogCount())
         return TCrashKind::None;
@@ -79,7 +82,7 @@ TCrashKind CrashKindAt(const TDisplayLogLineList& AList, RowIndex ARow)
     return CrashKindOf(AList.FieldView(ARow, TLogField::App), body);
 }
 
-RowIndex FindCrash(const TDisplayLogLineList& AList, RowIndex AStart, TSearchDirection ADirection)
+RowIndex FindCrash(const TDisplayLogLineList &AList, RowIndex AStart, TSearchDirection ADirection)
 {
     const std::int32_t rows = AList.DisplayLogCount();
     if (AStart.Value < 0 || AStart.Value >= rows)
@@ -124,7 +127,7 @@ RowIndex FindCrash(const TDisplayLogLineList& AList, RowIndex AStart, TSearchDir
     return k < total ? RowIndex(rowAt(k)) : NoRow;
 }
 
-std::int32_t CountCrashes(const TDisplayLogLineList& AList, RowIndex AFrom, RowIndex ATo)
+std::int32_t CountCrashes(const TDisplayLogLineList &AList, RowIndex AFrom, RowIndex ATo)
 {
     const std::int32_t from = std::max(AFrom.Value, 0);
     const std::int32_t to = std::min(ATo.Value, AList.DisplayLogCount());
@@ -152,7 +155,7 @@ std::int32_t CountCrashes(const TDisplayLogLineList& AList, RowIndex AFrom, RowI
     return sum;
 }
 
-TRowRange CrashBlock(const TDisplayLogLineList& AList, RowIndex AStartRow)
+TRowRange CrashBlock(const TDisplayLogLineList &AList, RowIndex AStartRow)
 {
     const std::int32_t rows = AList.DisplayLogCount();
     if (AStartRow.Value < 0 || AStartRow.Value >= rows)
@@ -166,7 +169,8 @@ TRowRange CrashBlock(const TDisplayLogLineList& AList, RowIndex AStartRow)
     RowIndex last = AStartRow;
     std::int32_t foreign = 0;
     for (RowIndex r = AStartRow + 1; r.Value < rows && foreign <= MaxForeignRows; ++r) {
-        if (same(r, TLogField::PId) && same(r, TLogField::TId) && same(r, TLogField::Level) && same(r, TLogField::App)) {
+        if (same(r, TLogField::PId) && same(r, TLogField::TId) && same(r, TLogField::Level) &&
+            same(r, TLogField::App)) {
             if (CrashKindAt(AList, r) != TCrashKind::None)
                 break; // the next crash of the same thread starts its own block
             last = r;
@@ -178,7 +182,7 @@ TRowRange CrashBlock(const TDisplayLogLineList& AList, RowIndex AStartRow)
     return {AStartRow, last};
 }
 
-std::int32_t TCrashCounter::Count(const TDisplayLogLineList& AList)
+std::int32_t TCrashCounter::Count(const TDisplayLogLineList &AList)
 {
     const std::int32_t rows = AList.DisplayLogCount();
     if (AList.ClearGeneration() != FGeneration || rows < FCounted) {

@@ -20,14 +20,14 @@ enum class TCrashKind : std::uint8_t {
 
 // The kind of crash a record with this tag and message starts, or None.
 [[nodiscard]] TCrashKind CrashKindOf(std::string_view AApp, std::string_view ABody);
-[[nodiscard]] TCrashKind CrashKindAt(const TDisplayLogLineList& AList, RowIndex ARow);
+[[nodiscard]] TCrashKind CrashKindAt(const TDisplayLogLineList &AList, RowIndex ARow);
 
 // The nearest crash start among rows AStart, AStart+1, ... (Down) or AStart, AStart-1, ...
 // (Up), or NoRow. AStart itself is tested: pass the current row +1 / -1 to step on.
-[[nodiscard]] RowIndex FindCrash(const TDisplayLogLineList& AList, RowIndex AStart, TSearchDirection ADirection);
+[[nodiscard]] RowIndex FindCrash(const TDisplayLogLineList &AList, RowIndex AStart, TSearchDirection ADirection);
 
 // Crash starts among rows [AFrom, ATo).
-[[nodiscard]] std::int32_t CountCrashes(const TDisplayLogLineList& AList, RowIndex AFrom, RowIndex ATo);
+[[nodiscard]] std::int32_t CountCrashes(const TDisplayLogLineList &AList, RowIndex AFrom, RowIndex ATo);
 
 struct TRowRange {
     RowIndex First;
@@ -38,14 +38,19 @@ struct TRowRange {
 // process, thread, level and tag (the crash's continuation lines), passing over at most
 // a few rows of others written in between; a further crash start ends it. A death is
 // one line. Outside the rows: {NoRow, NoRow}; a row that starts no crash: that row alone.
-[[nodiscard]] TRowRange CrashBlock(const TDisplayLogLineList& AList, RowIndex AStartRow);
+[[nodiscard]] TRowRange CrashBlock(const TDisplayLogLineList &AList, RowIndex AStartRow);
 
 // The count of crash starts in the rows, kept up to date by counting only rows that are
 // new since the last call; starts again when the rows were cleared or re-filtered.
 class TCrashCounter {
 public:
-    [[nodiscard]] std::int32_t Count(const TDisplayLogLineList& AList);
-    void Reset() { FCounted = 0; FCount = 0; FGeneration = ~std::uint64_t{0}; }
+    [[nodiscard]] std::int32_t Count(const TDisplayLogLineList &AList);
+    void Reset()
+    {
+        FCounted = 0;
+        FCount = 0;
+        FGeneration = ~std::uint64_t{0};
+    }
 
 private:
     std::int32_t FCounted = 0;

@@ -31,7 +31,7 @@ bool IsLogcatTime(std::string_view ATime)
 
 } // namespace
 
-TLogcatSeam TLogcatSeam::AtEnd(const TLogLineList& AList)
+TLogcatSeam TLogcatSeam::AtEnd(const TLogLineList &AList)
 {
     TLogcatSeam seam;
     const std::int32_t count = AList.Count();
@@ -79,7 +79,7 @@ bool TLogcatSeam::Drop(std::string_view ALine)
     return false;
 }
 
-bool TLogcatSeam::Drop(const QString& ALine)
+bool TLogcatSeam::Drop(const QString &ALine)
 {
     if (FHeld.empty())
         return false;
@@ -87,13 +87,13 @@ bool TLogcatSeam::Drop(const QString& ALine)
     return Drop(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QStringList LogcatArguments(const QString& ADeviceId)
+QStringList LogcatArguments(const QString &ADeviceId)
 {
     return {QStringLiteral("-s"), ArgumentText(ADeviceId), QStringLiteral("logcat"), QStringLiteral("-v"),
             QStringLiteral("threadtime")};
 }
 
-QStringList ResumeLogcatArguments(const QString& ADeviceId, const QString& ATime)
+QStringList ResumeLogcatArguments(const QString &ADeviceId, const QString &ATime)
 {
     QStringList arguments = LogcatArguments(ADeviceId);
     arguments << QStringLiteral("-T") << ArgumentText(ATime);
@@ -110,8 +110,8 @@ QString AwayTimeText(std::chrono::milliseconds AAway)
     return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QChar(u'0'));
 }
 
-bool WaitForDevice(const TTaskContext& AContext, const TListDevices& AListDevices, const QString& ASerial,
-                   std::chrono::milliseconds AInterval, bool* AWasAway)
+bool WaitForDevice(const TTaskContext &AContext, const TListDevices &AListDevices, const QString &ASerial,
+                   std::chrono::milliseconds AInterval, bool *AWasAway)
 {
     if (AWasAway)
         *AWasAway = false;
@@ -130,13 +130,13 @@ bool WaitForDevice(const TTaskContext& AContext, const TListDevices& AListDevice
     }
 }
 
-quint64 StartWaitForDevice(TTaskRunner& ARunner, const QString& AADBPath, const QString& ASerial,
-                           TDeviceBack AOnBack, std::chrono::milliseconds AInterval)
+quint64 StartWaitForDevice(TTaskRunner &ARunner, const QString &AADBPath, const QString &ASerial, TDeviceBack AOnBack,
+                           std::chrono::milliseconds AInterval)
 {
     auto back = std::make_shared<bool>(false);
     auto away = std::make_shared<bool>(false);
     return ARunner.Start(
-        [AADBPath, ASerial, AInterval, back, away](const TTaskContext& AContext) {
+        [AADBPath, ASerial, AInterval, back, away](const TTaskContext &AContext) {
             // "adb devices" also starts the server again after a kill-server or a restart.
             const TListDevices list = [AADBPath] {
                 QString output;
@@ -145,7 +145,7 @@ quint64 StartWaitForDevice(TTaskRunner& ARunner, const QString& AADBPath, const 
             };
             *back = WaitForDevice(AContext, list, ASerial, AInterval, away.get());
         },
-        [back, away, AOnBack = std::move(AOnBack)](const TTaskEnd& AEnd) {
+        [back, away, AOnBack = std::move(AOnBack)](const TTaskEnd &AEnd) {
             if (*back && !AEnd.Superseded && !AEnd.Failed && AOnBack)
                 AOnBack(*away);
         });

@@ -18,7 +18,7 @@ constexpr std::int32_t FindBlockRows = 1 << 15;
 constexpr std::size_t SaveBufferBytes = std::size_t{4} << 20;
 constexpr std::string_view LineEnd = "\r\n";
 
-const TLogLine& Placeholder()
+const TLogLine &Placeholder()
 {
     static const TLogLine placeholder;
     return placeholder;
@@ -31,19 +31,35 @@ int DefaultThreads()
 
 } // namespace
 
-TDisplayLogLineList::TDisplayLogLineList(TLogFilter* ALogFilter)
-    : FLogFilter(ALogFilter), FMaxThreads(DefaultThreads())
-{
-}
+TDisplayLogLineList::TDisplayLogLineList(TLogFilter *ALogFilter) : FLogFilter(ALogFilter), FMaxThreads(DefaultThreads())
+{}
 
 TDisplayLogLineList::~TDisplayLogLineList() = default;
 
-RecordIndex TDisplayLogLineList::Add(const TLogLine& Line) { return FList.Add(Line); }
-RecordIndex TDisplayLogLineList::AddLine(QStringView ALine) { return FList.AddLine(ALine); }
-void TDisplayLogLineList::AddLines(const QStringList& ALines) { FList.AddLines(ALines); }
-RecordIndex TDisplayLogLineList::AddUtf8(std::string_view ALine) { return FList.AddUtf8(ALine); }
-void TDisplayLogLineList::AddRange(const TLogLineList& Lines) { FList.AddRange(Lines); }
-void TDisplayLogLineList::AddRange(TLogLineList&& Lines) { FList.AppendMove(std::move(Lines)); }
+RecordIndex TDisplayLogLineList::Add(const TLogLine &Line)
+{
+    return FList.Add(Line);
+}
+RecordIndex TDisplayLogLineList::AddLine(QStringView ALine)
+{
+    return FList.AddLine(ALine);
+}
+void TDisplayLogLineList::AddLines(const QStringList &ALines)
+{
+    FList.AddLines(ALines);
+}
+RecordIndex TDisplayLogLineList::AddUtf8(std::string_view ALine)
+{
+    return FList.AddUtf8(ALine);
+}
+void TDisplayLogLineList::AddRange(const TLogLineList &Lines)
+{
+    FList.AddRange(Lines);
+}
+void TDisplayLogLineList::AddRange(TLogLineList &&Lines)
+{
+    FList.AppendMove(std::move(Lines));
+}
 
 void TDisplayLogLineList::Notify()
 {
@@ -106,7 +122,8 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
     // Nobody appends or reads now: the chunks packed since the last update go in.
     FList.InstallPacked(false);
     if (FTestWatcher && AEnd > FNextDisplayLogLineNumber) {
-        const RecordIndex again = FTestWatcher->BeforeTest(FList, RecordIndex(FNextDisplayLogLineNumber), RecordIndex(AEnd));
+        const RecordIndex again =
+            FTestWatcher->BeforeTest(FList, RecordIndex(FNextDisplayLogLineNumber), RecordIndex(AEnd));
         if (again.IsValid() && again.Value < FNextDisplayLogLineNumber)
             RetestFrom(again);
     }
@@ -114,7 +131,7 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
     const std::int32_t from = FNextDisplayLogLineNumber;
     if (n == from)
         return;
-    const TLogFilter* filter = FLogFilter;
+    const TLogFilter *filter = FLogFilter;
     auto passes = [&](std::int32_t i) { return filter == nullptr || filter->IsMatch(FList, RecordIndex(i)); };
 
     const std::int32_t count = n - from;
@@ -130,12 +147,12 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
         RunParallel(threads, [&](int t) {
             const std::int32_t b = from + static_cast<std::int32_t>(std::int64_t{count} * t / threads);
             const std::int32_t e = from + static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
-            auto& out = hits[static_cast<std::size_t>(t)];
+            auto &out = hits[static_cast<std::size_t>(t)];
             for (std::int32_t i = b; i < e; ++i)
                 if (passes(i))
                     out.push_back(i);
         });
-        for (const auto& part : hits)
+        for (const auto &part : hits)
             FDisplayLogLineNumberList.append(part.begin(), part.end());
     }
     FNextDisplayLogLineNumber = n;
@@ -166,7 +183,8 @@ std::string_view TDisplayLogLineList::FieldView(RowIndex Row, TLogField AField) 
     return index.IsValid() ? FList.FieldView(index, AField) : Placeholder().FieldView(AField);
 }
 
-RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex AStart, TSearchDirection ADirection) const
+RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex AStart,
+                                       TSearchDirection ADirection) const
 {
     const TAsciiNeedle needle(S, AMatchCase);
     const std::int32_t rows = DisplayLogCount();
@@ -174,7 +192,8 @@ RowIndex TDisplayLogLineList::FindText(QStringView S, bool AMatchCase, RowIndex 
         return NoRow;
     const bool fallbackMatch = TLogLineList::FallbackTextsContain(needle);
     auto matches = [&](std::int32_t r) {
-        return FList.FieldsContain(RecordIndex(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]), needle, fallbackMatch);
+        return FList.FieldsContain(RecordIndex(FDisplayLogLineNumberList[static_cast<std::size_t>(r)]), needle,
+                                   fallbackMatch);
     };
     const bool down = ADirection == TSearchDirection::Down;
     // Rows to scan, counted from AStart in the search direction.
@@ -230,7 +249,7 @@ void TUpdateStepBudget::Measured(std::int32_t ARecords, std::chrono::nanoseconds
     FNext = static_cast<std::int32_t>(std::clamp(grown, static_cast<double>(MinStep), static_cast<double>(MaxStep)));
 }
 
-TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)
+TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString &FileName)
 {
     if (FileName.contains(QChar(u'\0')))
         return TFormatType::ftOriginal;
@@ -251,7 +270,7 @@ TFormatType TDisplayLogLineList::FormatTypeForFileName(const QString& FileName)
     return TFormatType::ftOriginal;
 }
 
-bool TDisplayLogLineList::SaveToFile(const QString& FileName, QString* AError) const
+bool TDisplayLogLineList::SaveToFile(const QString &FileName, QString *AError) const
 {
     const TFormatType format = FormatTypeForFileName(FileName);
     // The writer puts a temporary file in place only when every byte reached it, so a

@@ -17,13 +17,12 @@ enum class TSearchDirection : std::uint8_t { Down, Up };
 
 // Sees the records an update is about to test before the filter does, for filters that
 // learn from the records themselves (the app filter learns its process ids).
-class TTestWatcher
-{
+class TTestWatcher {
 public:
     virtual ~TTestWatcher() = default;
     // Records AFrom .. ATo - 1 are about to be tested; the earlier ones were tested already.
     // Returns the first earlier record whose verdict may have changed, or NoRecord.
-    virtual RecordIndex BeforeTest(const TLogLineList& AList, RecordIndex AFrom, RecordIndex ATo) = 0;
+    virtual RecordIndex BeforeTest(const TLogLineList &AList, RecordIndex AFrom, RecordIndex ATo) = 0;
     // All records were dropped.
     virtual void RecordsCleared() = 0;
 };
@@ -32,26 +31,25 @@ public:
 // (the grid rows). Records are appended untested; UpdateDisplayLog tests only
 // the ones added since the last update. Main thread only; the filter is owned
 // by the caller and must outlive this list (a null filter lets every record pass).
-class TDisplayLogLineList
-{
+class TDisplayLogLineList {
 public:
-    using TChangeEvent = std::function<void(TDisplayLogLineList& ASender)>;
+    using TChangeEvent = std::function<void(TDisplayLogLineList &ASender)>;
 
-    explicit TDisplayLogLineList(TLogFilter* ALogFilter);
+    explicit TDisplayLogLineList(TLogFilter *ALogFilter);
     virtual ~TDisplayLogLineList();
-    TDisplayLogLineList(const TDisplayLogLineList&) = delete;
-    TDisplayLogLineList& operator=(const TDisplayLogLineList&) = delete;
+    TDisplayLogLineList(const TDisplayLogLineList &) = delete;
+    TDisplayLogLineList &operator=(const TDisplayLogLineList &) = delete;
 
     // Appends a copy; no test, no notification.
-    RecordIndex Add(const TLogLine& Line);
+    RecordIndex Add(const TLogLine &Line);
     // Parse-and-append fast paths for batches of lines from the reader.
     RecordIndex AddLine(QStringView ALine);
-    void AddLines(const QStringList& ALines);
+    void AddLines(const QStringList &ALines);
     RecordIndex AddUtf8(std::string_view ALine);
     // Appends copies of all records of Lines; the caller keeps Lines.
-    void AddRange(const TLogLineList& Lines);
+    void AddRange(const TLogLineList &Lines);
     // Same, moving the records' bytes instead of copying (Lines is left empty).
-    void AddRange(TLogLineList&& Lines);
+    void AddRange(TLogLineList &&Lines);
 
     // Empties the rows, restarts testing at record 0, and always notifies.
     void ClearDisplayLog();
@@ -61,8 +59,8 @@ public:
     // (counts as a clear of the rows); nothing when they were not tested yet.
     void RetestFrom(RecordIndex AFirst);
     // The watcher (not owned; none by default) sees each update's records first.
-    void SetTestWatcher(TTestWatcher* AWatcher) { FTestWatcher = AWatcher; }
-    [[nodiscard]] TTestWatcher* TestWatcher() const { return FTestWatcher; }
+    void SetTestWatcher(TTestWatcher *AWatcher) { FTestWatcher = AWatcher; }
+    [[nodiscard]] TTestWatcher *TestWatcher() const { return FTestWatcher; }
     // Tests the untested records; notifies when there were any. Large batches
     // are split over several threads; the result is exactly the sequential one.
     void UpdateDisplayLog();
@@ -78,7 +76,10 @@ public:
     [[nodiscard]] std::uint64_t ClearGeneration() const { return FClearGeneration; }
 
     [[nodiscard]] std::int32_t LogCount() const { return FList.Count(); }
-    [[nodiscard]] std::int32_t DisplayLogCount() const { return static_cast<std::int32_t>(FDisplayLogLineNumberList.size()); }
+    [[nodiscard]] std::int32_t DisplayLogCount() const
+    {
+        return static_cast<std::int32_t>(FDisplayLogLineNumberList.size());
+    }
 
     // Record at grid row ARow; the empty-line placeholder outside 0..DisplayLogCount-1.
     [[nodiscard]] TLogLine GetLogLineByRowIndex(RowIndex Row) const;
@@ -91,7 +92,10 @@ public:
     // as TLogLineList::FieldView says: for a while, not for good; copy what is kept),
     // empty-line placeholder texts outside the rows.
     [[nodiscard]] std::string_view FieldView(RowIndex Row, TLogField AField) const;
-    [[nodiscard]] QString FieldText(RowIndex Row, TLogField AField) const { return TLogLine::Utf8ToQString(FieldView(Row, AField)); }
+    [[nodiscard]] QString FieldText(RowIndex Row, TLogField AField) const
+    {
+        return TLogLine::Utf8ToQString(FieldView(Row, AField));
+    }
     [[nodiscard]] TLogLevel LevelAt(RowIndex Row) const { return GetLogLevel(FieldView(Row, TLogField::Level)); }
 
     // The find command's scan: tests rows AStart, AStart+1, ... (Down) or
@@ -107,14 +111,14 @@ public:
     // line. Writes a temporary file in the same folder and renames it over
     // FileName when complete, so a failed save leaves an existing file intact.
     // Returns false with the reason in AError on failure.
-    [[nodiscard]] bool SaveToFile(const QString& FileName, QString* AError = nullptr) const;
-    [[nodiscard]] static TFormatType FormatTypeForFileName(const QString& FileName);
+    [[nodiscard]] bool SaveToFile(const QString &FileName, QString *AError = nullptr) const;
+    [[nodiscard]] static TFormatType FormatTypeForFileName(const QString &FileName);
 
-    [[nodiscard]] const TChangeEvent& OnChangeDisplayLog() const { return FOnChangeDisplayLog; }
+    [[nodiscard]] const TChangeEvent &OnChangeDisplayLog() const { return FOnChangeDisplayLog; }
     void SetOnChangeDisplayLog(TChangeEvent AHandler) { FOnChangeDisplayLog = std::move(AHandler); }
 
-    [[nodiscard]] const TLogLineList& Lines() const { return FList; }
-    [[nodiscard]] TLogFilter* LogFilter() const { return FLogFilter; }
+    [[nodiscard]] const TLogLineList &Lines() const { return FList; }
+    [[nodiscard]] TLogFilter *LogFilter() const { return FLogFilter; }
     [[nodiscard]] std::int32_t NextDisplayLogLineNumber() const { return FNextDisplayLogLineNumber; }
     // Heap bytes of the index list (for memory figures).
     [[nodiscard]] std::size_t IndexBytes() const { return FDisplayLogLineNumberList.CapacityBytes(); }
@@ -129,20 +133,19 @@ private:
 
     TLogLineList FList;
     TChunkedVector<std::int32_t, 16> FDisplayLogLineNumberList;
-    TLogFilter* FLogFilter;
+    TLogFilter *FLogFilter;
     std::int32_t FNextDisplayLogLineNumber = 0;
     std::uint64_t FClearGeneration = 0;
     TChangeEvent FOnChangeDisplayLog;
     int FMaxThreads;
-    TTestWatcher* FTestWatcher = nullptr;
+    TTestWatcher *FTestWatcher = nullptr;
 };
 
 // Sizes the idle handler's update steps so that each takes about the target time on
 // whatever machine runs it: the next step's record count follows the rate measured in
 // the last step that used its whole budget, growing at most fourfold per step. Restart
 // goes back to the small first step, for a re-filter whose filter may test at another rate.
-class TUpdateStepBudget
-{
+class TUpdateStepBudget {
 public:
     static constexpr std::int32_t FirstStep = 1 << 16;
     static constexpr std::int32_t MinStep = 1 << 13;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-RowIndex RowOfRecord(const TDisplayLogLineList& AList, RecordIndex ARecord)
+RowIndex RowOfRecord(const TDisplayLogLineList &AList, RecordIndex ARecord)
 {
     // The shown record indices rise with the rows, so a binary search finds the row.
     std::int32_t Low = 0;
@@ -22,7 +22,7 @@ RowIndex RowOfRecord(const TDisplayLogLineList& AList, RecordIndex ARecord)
     return RowIndex(std::min(Low, AList.DisplayLogCount() - 1));
 }
 
-void AddAppNameHistory(QStringList& AHistory, const QString& AText, int AMaxCount)
+void AddAppNameHistory(QStringList &AHistory, const QString &AText, int AMaxCount)
 {
     if (AText.isEmpty())
         return;
@@ -37,7 +37,7 @@ void AddAppNameHistory(QStringList& AHistory, const QString& AText, int AMaxCoun
         AHistory.removeLast();
 }
 
-bool TypesNonDigit(const QString& ATyped)
+bool TypesNonDigit(const QString &ATyped)
 {
     const QList<uint> CodePoints = ATyped.toUcs4();
     return std::any_of(CodePoints.begin(), CodePoints.end(),

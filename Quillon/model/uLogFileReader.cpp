@@ -22,30 +22,29 @@ constexpr qint64 kParallelFrom = qint64{16} << 20;
 constexpr unsigned kMaxParts = 8;
 
 // Splits bytes at CR, LF or CR LF into records, across chunk boundaries.
-class TLineSplitter
-{
+class TLineSplitter {
 public:
-    explicit TLineSplitter(TLogLineList& AList) : FList(AList) {}
+    explicit TLineSplitter(TLogLineList &AList) : FList(AList) {}
 
     void Feed(std::string_view AData)
     {
-        const char* p = AData.data();
-        const char* const end = p + AData.size();
+        const char *p = AData.data();
+        const char *const end = p + AData.size();
         if (FPendingCR && p < end && *p == '\n')
             ++p;
         FPendingCR = false;
         // The next LF is looked up again only once it lies behind: lines ended by CR alone
         // must not each scan the rest of the chunk.
-        const char* lf = nullptr;
+        const char *lf = nullptr;
         bool lfKnown = false;
         while (p < end) {
             if (!lfKnown || (lf != nullptr && lf < p)) {
-                lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
                 lfKnown = true;
             }
-            const char* stop = lf != nullptr ? lf : end;
-            const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-            const char* eol = cr != nullptr ? cr : lf;
+            const char *stop = lf != nullptr ? lf : end;
+            const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+            const char *eol = cr != nullptr ? cr : lf;
             if (eol == nullptr) {
                 FCarry.append(p, static_cast<std::size_t>(end - p));
                 return;
@@ -80,28 +79,27 @@ private:
         FCarry.clear();
     }
 
-    TLogLineList& FList;
+    TLogLineList &FList;
     std::string FCarry;
     bool FPendingCR = false;
 };
 
-struct TPart
-{
+struct TPart {
     qint64 Begin = 0;
     qint64 End = 0;
     TLogLineList List;
     QString Error;
 };
 
-bool Cancelled(const std::atomic<bool>* ACancel)
+bool Cancelled(const std::atomic<bool> *ACancel)
 {
     return ACancel != nullptr && ACancel->load(std::memory_order_relaxed);
 }
 
 // Reads [Begin, End) of the file. Parts other than the last end right after a LF,
 // so no line crosses two parts.
-void ReadPart(const QString& AFileName, TPart& APart, std::atomic<qint64>& ADone, const std::atomic<bool>* ACancel,
-              const std::function<void()>& AAfterChunk)
+void ReadPart(const QString &AFileName, TPart &APart, std::atomic<qint64> &ADone, const std::atomic<bool> *ACancel,
+              const std::function<void()> &AAfterChunk)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(APart.Begin)) {
@@ -133,7 +131,7 @@ void ReadPart(const QString& AFileName, TPart& APart, std::atomic<qint64>& ADone
 }
 
 // The position after the first LF at or after AFrom; AEnd when there is none.
-qint64 NextLineStart(QFile& AFile, qint64 AFrom, qint64 AEnd)
+qint64 NextLineStart(QFile &AFile, qint64 AFrom, qint64 AEnd)
 {
     if (!AFile.seek(AFrom))
         return AEnd;
@@ -150,16 +148,16 @@ qint64 NextLineStart(QFile& AFile, qint64 AFrom, qint64 AEnd)
     return AEnd;
 }
 
-bool HasOtherUnicodeBom(const QByteArray& AHead)
+bool HasOtherUnicodeBom(const QByteArray &AHead)
 {
-    return AHead.startsWith("\xFF\xFE") || AHead.startsWith("\xFE\xFF") || AHead.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
+    return AHead.startsWith("\xFF\xFE") || AHead.startsWith("\xFE\xFF") ||
+           AHead.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
 }
 
 // Lines of decoded text at CR, LF or CR LF, across pieces.
-class TTextLineSplitter
-{
+class TTextLineSplitter {
 public:
-    explicit TTextLineSplitter(TLogLineList& AList) : FList(AList) {}
+    explicit TTextLineSplitter(TLogLineList &AList) : FList(AList) {}
 
     void Feed(QStringView AText)
     {
@@ -201,16 +199,16 @@ private:
         FCarry.clear();
     }
 
-    TLogLineList& FList;
+    TLogLineList &FList;
     QString FCarry;
     bool FPendingCR = false;
 };
 
 // A file in another Unicode encoding, decoded piece by piece so that the read reports its
 // progress and keeps a cancel like a UTF-8 one. Empty with AReason set on a read error.
-std::unique_ptr<TLogLineList> ReadOtherUnicode(QFile& AFile, QStringConverter::Encoding AEncoding,
-                                               const std::function<void(qint64 ADone)>& AAfterChunk,
-                                               const std::atomic<bool>* ACancel, QString& AReason)
+std::unique_ptr<TLogLineList> ReadOtherUnicode(QFile &AFile, QStringConverter::Encoding AEncoding,
+                                               const std::function<void(qint64 ADone)> &AAfterChunk,
+                                               const std::atomic<bool> *ACancel, QString &AReason)
 {
     auto list = std::make_unique<TLogLineList>();
     TTextLineSplitter splitter(*list);
@@ -236,15 +234,15 @@ std::unique_ptr<TLogLineList> ReadOtherUnicode(QFile& AFile, QStringConverter::E
     return list;
 }
 
-QString FileError(const QString& AFormat, const QString& AFileName, const QString& AReason)
+QString FileError(const QString &AFormat, const QString &AFileName, const QString &AReason)
 {
     return AFormat.arg(QDir::toNativeSeparators(AFileName), AReason);
 }
 
 } // namespace
 
-std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::function<void(int)>& AProgress,
-                                          const std::atomic<bool>* ACancel, QString* AError)
+std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName, const std::function<void(int)> &AProgress,
+                                          const std::atomic<bool> *ACancel, QString *AError)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". %2");
     const QString cannotRead = QStringLiteral("Cannot read file \"%1\". %2");
@@ -311,9 +309,9 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName, const std::f
         helpers.emplace_back([&, k] { ReadPart(AFileName, parts[k], done, ACancel, {}); });
     // The calling thread reads the first part and reports for all of them.
     ReadPart(AFileName, parts[0], done, ACancel, report);
-    for (std::thread& helper : helpers)
+    for (std::thread &helper : helpers)
         helper.join();
-    for (const TPart& part : parts) {
+    for (const TPart &part : parts) {
         if (!part.Error.isEmpty() && !Cancelled(ACancel)) {
             if (AError != nullptr)
                 *AError = FileError(cannotRead, AFileName, part.Error);

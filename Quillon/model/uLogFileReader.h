@@ -15,6 +15,6 @@
 // AProgress gets the share read so far (0..100), on the calling thread, often.
 // ACancel stops the read: the result is null and AError untouched.
 // Null with AError set (it names the file) when the file cannot be opened or read.
-[[nodiscard]] std::unique_ptr<TLogLineList> ReadLogFile(const QString& AFileName,
-                                                        const std::function<void(int APercent)>& AProgress,
-                                                        const std::atomic<bool>* ACancel, QString* AError);
+[[nodiscard]] std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName,
+                                                        const std::function<void(int APercent)> &AProgress,
+                                                        const std::atomic<bool> *ACancel, QString *AError);

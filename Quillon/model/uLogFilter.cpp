@@ -4,7 +4,10 @@
 
 namespace {
 
-bool IsSeparator(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+bool IsSeparator(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
 
 // Blanks and control characters, as the term parser treats them.
 QStringView TrimmedTermText(QStringView AText)
@@ -24,8 +27,8 @@ bool ContainsFolded(QStringView AHay, QStringView ANeedleUpper)
     const qsizetype n = AHay.size();
     if (m == 0 || m > n)
         return false;
-    const auto* h = reinterpret_cast<const char16_t*>(AHay.utf16());
-    const auto* t = reinterpret_cast<const char16_t*>(ANeedleUpper.utf16());
+    const auto *h = reinterpret_cast<const char16_t *>(AHay.utf16());
+    const auto *t = reinterpret_cast<const char16_t *>(ANeedleUpper.utf16());
     for (qsizetype i = 0; i + m <= n; ++i) {
         if (AsciiUpper(h[i]) != t[0])
             continue;
@@ -83,7 +86,7 @@ QStringList TMatchTerms::ParseTerms(QStringView ATermText)
 TMatchTerms::TMatchTerms(QStringView ATermText) : FTerms(ParseTerms(ATermText))
 {
     FCompiled.reserve(static_cast<std::size_t>(FTerms.size()));
-    for (const QString& t : FTerms) {
+    for (const QString &t : FTerms) {
         TTerm term;
         QStringView text(t);
         if (text.startsWith(u'+')) {
@@ -101,7 +104,7 @@ TMatchTerms::TMatchTerms(QStringView ATermText) : FTerms(ParseTerms(ATermText))
 
 bool TMatchTerms::Matches(std::span<const std::string_view> ATexts) const
 {
-    return Verdict([&](const TTerm& ATerm) {
+    return Verdict([&](const TTerm &ATerm) {
         for (std::string_view text : ATexts)
             if (ATerm.Needle.IsIn(text))
                 return true;
@@ -111,7 +114,7 @@ bool TMatchTerms::Matches(std::span<const std::string_view> ATexts) const
 
 bool TMatchTerms::Matches(std::span<const QStringView> ATexts) const
 {
-    return Verdict([&](const TTerm& ATerm) {
+    return Verdict([&](const TTerm &ATerm) {
         for (QStringView text : ATexts)
             if (ContainsFolded(text, ATerm.Text16))
                 return true;
@@ -119,26 +122,26 @@ bool TMatchTerms::Matches(std::span<const QStringView> ATexts) const
     });
 }
 
-void TLogFilter::SetPID(const QString& AValue)
+void TLogFilter::SetPID(const QString &AValue)
 {
     FPID = AValue;
     FPID8 = AValue.toStdString();
 }
 
-void TLogFilter::SetTID(const QString& AValue)
+void TLogFilter::SetTID(const QString &AValue)
 {
     FTID = AValue;
     FTID8 = AValue.toStdString();
 }
 
-void TLogFilter::SetFilter(const QString& AValue)
+void TLogFilter::SetFilter(const QString &AValue)
 {
     FFilter = TrimmedTermText(AValue).toString();
     FTerms = TMatchTerms(FFilter);
 }
 
 template <class FieldFn>
-bool TLogFilter::IsMatchFields(TLogLevel ALevel, FieldFn&& AField) const
+bool TLogFilter::IsMatchFields(TLogLevel ALevel, FieldFn &&AField) const
 {
     if (!FLevel.Contains(ALevel))
         return false;
@@ -155,12 +158,12 @@ bool TLogFilter::IsMatchFields(TLogLevel ALevel, FieldFn&& AField) const
     return FTerms.Matches(std::span<const std::string_view>(texts));
 }
 
-bool TLogFilter::IsMatch(const TLogLine& ALogLine) const
+bool TLogFilter::IsMatch(const TLogLine &ALogLine) const
 {
     return IsMatchFields(GetLogLevel(ALogLine), [&](TLogField f) { return ALogLine.FieldView(f); });
 }
 
-bool TLogFilter::IsMatch(const TLogLineList& AList, RecordIndex AIndex) const
+bool TLogFilter::IsMatch(const TLogLineList &AList, RecordIndex AIndex) const
 {
     if (!FLevel.Contains(AList.LevelOf(AIndex)))
         return false;
@@ -172,19 +175,18 @@ bool TLogFilter::IsMatch(const TLogLineList& AList, RecordIndex AIndex) const
         return false;
     if (FFilter.isEmpty())
         return true;
-    return FTerms.MatchesBy([&](const TAsciiNeedle& ANeedle) {
-        return AList.TextContains(AIndex, ANeedle, FUseAppName, FUseBodyName);
-    });
+    return FTerms.MatchesBy(
+        [&](const TAsciiNeedle &ANeedle) { return AList.TextContains(AIndex, ANeedle, FUseAppName, FUseBodyName); });
 }
 
-bool IsMatchText(const QString& AFilter, std::span<const QString> ATexts)
+bool IsMatchText(const QString &AFilter, std::span<const QString> ATexts)
 {
     const TMatchTerms terms(TrimmedTermText(AFilter));
     std::vector<QStringView> views(ATexts.begin(), ATexts.end());
     return terms.Matches(std::span<const QStringView>(views));
 }
 
-bool IsMatchText(const QString& AFilter, std::initializer_list<QString> ATexts)
+bool IsMatchText(const QString &AFilter, std::initializer_list<QString> ATexts)
 {
     return IsMatchText(AFilter, std::span<const QString>(ATexts.begin(), ATexts.size()));
 }

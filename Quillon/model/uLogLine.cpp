@@ -11,7 +11,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -50,8 +49,7 @@ constexpr std::string_view NoMatchLevel = " ";
 constexpr char Blank = ' ';
 constexpr char GroupSeparator = '\x1D';
 
-struct TSpan
-{
+struct TSpan {
     std::uint32_t B = 0;
     std::uint32_t E = 0;
 };
@@ -60,7 +58,7 @@ struct TSpan
 // the sixth element is the rest of the text, leading separators included.
 // ANext(pos) gives the position of the next separator at or after pos, or n.
 template <class NextFn>
-int SplitSixWith(std::uint32_t n, NextFn&& ANext, TSpan (&AOut)[6])
+int SplitSixWith(std::uint32_t n, NextFn &&ANext, TSpan (&AOut)[6])
 {
     int count = 0;
     std::uint32_t pos = 0;
@@ -84,21 +82,24 @@ int SplitSixWith(std::uint32_t n, NextFn&& ANext, TSpan (&AOut)[6])
     return count;
 }
 
-int SplitSix(const char* p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
+int SplitSix(const char *p, std::uint32_t n, char ASep, TSpan (&AOut)[6])
 {
-    return SplitSixWith(n, [&](std::uint32_t pos) {
-        while (pos < n && p[pos] != ASep)
-            ++pos;
-        return pos;
-    }, AOut);
+    return SplitSixWith(
+        n,
+        [&](std::uint32_t pos) {
+            while (pos < n && p[pos] != ASep)
+                ++pos;
+            return pos;
+        },
+        AOut);
 }
 
 // Bit i set when byte i of the first 64 is a blank.
-std::uint64_t BlankMask64(const char* p, std::uint32_t n)
+std::uint64_t BlankMask64(const char *p, std::uint32_t n)
 {
 #if defined(__SSE2__)
     alignas(16) char padded[64];
-    const char* src = p;
+    const char *src = p;
     if (n < 64) {
         std::memset(padded, 0, sizeof padded);
         std::memcpy(padded, p, n);
@@ -107,7 +108,7 @@ std::uint64_t BlankMask64(const char* p, std::uint32_t n)
     const __m128i blank = _mm_set1_epi8(Blank);
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 16 * i));
         mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)))} << (16 * i);
     }
     return mask;
@@ -122,26 +123,28 @@ std::uint64_t BlankMask64(const char* p, std::uint32_t n)
 
 // The blank split with the blanks of the first 64 bytes found at once: the five
 // short leading fields of a logcat line nearly always lie there.
-int SplitSixBlanks(const char* p, std::uint32_t n, TSpan (&AOut)[6])
+int SplitSixBlanks(const char *p, std::uint32_t n, TSpan (&AOut)[6])
 {
     const std::uint64_t mask = BlankMask64(p, n);
-    return SplitSixWith(n, [&](std::uint32_t pos) -> std::uint32_t {
-        if (pos < 64) {
-            const std::uint64_t rest = mask >> pos;
-            if (rest != 0)
-                return pos + static_cast<std::uint32_t>(__builtin_ctzll(rest));
-            if (n <= 64)
-                return n;
-            pos = 64;
-        }
-        while (pos < n && p[pos] != Blank)
-            ++pos;
-        return pos;
-    }, AOut);
+    return SplitSixWith(
+        n,
+        [&](std::uint32_t pos) -> std::uint32_t {
+            if (pos < 64) {
+                const std::uint64_t rest = mask >> pos;
+                if (rest != 0)
+                    return pos + static_cast<std::uint32_t>(__builtin_ctzll(rest));
+                if (n <= 64)
+                    return n;
+                pos = 64;
+            }
+            while (pos < n && p[pos] != Blank)
+                ++pos;
+            return pos;
+        },
+        AOut);
 }
 
-struct TParsed
-{
+struct TParsed {
     TRecordKind Kind = TRecordKind::Fallback;
     TFieldSpans Spans;
     // Time is element 1, one blank, element 2; when they stand further apart in
@@ -151,14 +154,14 @@ struct TParsed
     [[nodiscard]] std::uint32_t ExtraBytes() const { return SynthTime ? Time1.E - Time1.B + 1 + Time2.E - Time2.B : 0; }
 };
 
-void SetSpan(TFieldSpans& ASpans, TLogField AField, TSpan ASpan)
+void SetSpan(TFieldSpans &ASpans, TLogField AField, TSpan ASpan)
 {
     const auto f = static_cast<std::size_t>(AField);
     ASpans.Pos[2 * f] = ASpan.B;
     ASpans.Pos[2 * f + 1] = ASpan.E;
 }
 
-void ParseLine(const char* p, std::uint32_t n, TParsed& AOut)
+void ParseLine(const char *p, std::uint32_t n, TParsed &AOut)
 {
     AOut = TParsed{};
     TSpan el[6];
@@ -187,10 +190,10 @@ void ParseLine(const char* p, std::uint32_t n, TParsed& AOut)
     std::uint32_t colon = rest.B;
     bool found = false;
     while (colon + 1 < rest.E) {
-        const void* c = std::memchr(p + colon, ':', rest.E - 1 - colon);
+        const void *c = std::memchr(p + colon, ':', rest.E - 1 - colon);
         if (c == nullptr)
             break;
-        colon = static_cast<std::uint32_t>(static_cast<const char*>(c) - p);
+        colon = static_cast<std::uint32_t>(static_cast<const char *>(c) - p);
         if (p[colon + 1] == Blank) {
             found = true;
             break;
@@ -207,12 +210,12 @@ void ParseLine(const char* p, std::uint32_t n, TParsed& AOut)
 }
 
 // Writes the line and, when needed, the joined Time after it; fixes the Time span.
-void PlaceBytes(char* ADst, const char* ASrc, std::uint32_t n, TParsed& AParsed)
+void PlaceBytes(char *ADst, const char *ASrc, std::uint32_t n, TParsed &AParsed)
 {
     std::memcpy(ADst, ASrc, n);
     if (!AParsed.SynthTime)
         return;
-    char* t = ADst + n;
+    char *t = ADst + n;
     const std::uint32_t l1 = AParsed.Time1.E - AParsed.Time1.B;
     const std::uint32_t l2 = AParsed.Time2.E - AParsed.Time2.B;
     std::memcpy(t, ASrc + AParsed.Time1.B, l1);
@@ -221,14 +224,14 @@ void PlaceBytes(char* ADst, const char* ASrc, std::uint32_t n, TParsed& AParsed)
     SetSpan(AParsed.Spans, TLogField::Time, {n, n + l1 + 1 + l2});
 }
 
-std::string_view SpanView(const char* ABase, const TFieldSpans& ASpans, TLogField AField)
+std::string_view SpanView(const char *ABase, const TFieldSpans &ASpans, TLogField AField)
 {
     const auto f = static_cast<std::size_t>(AField);
     return {ABase + ASpans.Pos[2 * f], ASpans.Pos[2 * f + 1] - ASpans.Pos[2 * f]};
 }
 
-std::string_view FieldOf(TRecordKind AKind, const char* ABase, std::uint32_t ALength,
-                         const TFieldSpans* ASpans, TLogField AField)
+std::string_view FieldOf(TRecordKind AKind, const char *ABase, std::uint32_t ALength, const TFieldSpans *ASpans,
+                         TLogField AField)
 {
     if (AField == TLogField::Line)
         return AKind == TRecordKind::NoMatch ? std::string_view() : std::string_view(ABase, ALength);
@@ -246,25 +249,30 @@ std::string_view FieldOf(TRecordKind AKind, const char* ABase, std::uint32_t ALe
     return SpanView(ABase, *ASpans, AField);
 }
 
-std::string_view CompactField(const char* ABase, std::uint32_t n, const std::uint16_t* F, TLogField AField)
+std::string_view CompactField(const char *ABase, std::uint32_t n, const std::uint16_t *F, TLogField AField)
 {
     switch (AField) {
-    case TLogField::Time: return {ABase + F[0], static_cast<std::size_t>(F[1] - F[0])};
-    case TLogField::PId: return {ABase + F[2], static_cast<std::size_t>(F[3] - F[2])};
-    case TLogField::TId: return {ABase + F[4], static_cast<std::size_t>(F[5] - F[4])};
-    case TLogField::Level: return {ABase + F[6], static_cast<std::size_t>(F[7] - F[6])};
+    case TLogField::Time:
+        return {ABase + F[0], static_cast<std::size_t>(F[1] - F[0])};
+    case TLogField::PId:
+        return {ABase + F[2], static_cast<std::size_t>(F[3] - F[2])};
+    case TLogField::TId:
+        return {ABase + F[4], static_cast<std::size_t>(F[5] - F[4])};
+    case TLogField::Level:
+        return {ABase + F[6], static_cast<std::size_t>(F[7] - F[6])};
     case TLogField::App:
         return {ABase + F[8], F[9] == NoColon ? std::size_t{0} : static_cast<std::size_t>(F[9] - F[8])};
     case TLogField::Body: {
         const std::uint32_t b = F[9] == NoColon ? F[8] : F[9] + 2u;
         return {ABase + b, n - b};
     }
-    case TLogField::Line: break;
+    case TLogField::Line:
+        break;
     }
     return {ABase, n};
 }
 
-void ExpandCompact(const std::uint16_t* F, std::uint32_t n, TFieldSpans& AOut)
+void ExpandCompact(const std::uint16_t *F, std::uint32_t n, TFieldSpans &AOut)
 {
     for (int i = 0; i < 8; ++i)
         AOut.Pos[static_cast<std::size_t>(i)] = F[i];
@@ -282,7 +290,7 @@ bool NeedsCsvQuotes(std::string_view AField)
     return quote;
 }
 
-std::string& Scratch()
+std::string &Scratch()
 {
     thread_local std::string buffer;
     return buffer;
@@ -291,8 +299,7 @@ std::string& Scratch()
 } // namespace
 
 logline_detail::TChunk::TChunk(std::size_t ACapacity) : Data(MakeBigBlock<char>(ACapacity)), Capacity(ACapacity)
-{
-}
+{}
 
 std::uint64_t logline_detail::TStoreSerial::Next()
 {
@@ -301,8 +308,7 @@ std::uint64_t logline_detail::TStoreSerial::Next()
 }
 
 namespace {
-struct TCachedChunk
-{
+struct TCachedChunk {
     std::uint64_t Store = 0;
     std::size_t Chunk = 0;
     std::uint64_t LastUse = 0;
@@ -311,13 +317,12 @@ struct TCachedChunk
 // The packed chunks a thread read last, unpacked. Per thread, so that readers on
 // several threads take no lock; keyed by the list's serial, so a cleared or
 // destroyed list's chunks are never taken for another's.
-struct TChunkCache
-{
+struct TChunkCache {
     std::array<TCachedChunk, TLogLineList::ViewBlocks> Entries;
     std::size_t Last = 0;
     std::uint64_t Clock = 0;
 };
-TChunkCache& ThreadChunkCache()
+TChunkCache &ThreadChunkCache()
 {
     thread_local TChunkCache cache;
     return cache;
@@ -326,7 +331,8 @@ TChunkCache& ThreadChunkCache()
 
 // ---- TLogLine ----
 
-TLogLine::TLogLine() : FKind(TRecordKind::Fallback) {}
+TLogLine::TLogLine() : FKind(TRecordKind::Fallback)
+{}
 
 TLogLine TLogLine::CreateFromUtf8(std::string_view ALine)
 {
@@ -356,7 +362,7 @@ namespace {
 // UTF-8 of a text, a lone surrogate as U+FFFD: the rule of every road into a record
 // (QString::toUtf8 would make it "?"). Stateless: a lone surrogate at the end of one
 // line must not join the next.
-QStringEncoder& Utf8Encoder()
+QStringEncoder &Utf8Encoder()
 {
     thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return encoder;
@@ -383,7 +389,7 @@ std::string_view TLogLine::FieldView(TLogField AField) const
 
 namespace {
 template <class FieldFn>
-void AppendFormattedFields(std::string& AOut, TFormatType AFormatType, FieldFn&& FieldView)
+void AppendFormattedFields(std::string &AOut, TFormatType AFormatType, FieldFn &&FieldView)
 {
     switch (AFormatType) {
     case TFormatType::ftOriginal:
@@ -433,7 +439,7 @@ void AppendFormattedFields(std::string& AOut, TFormatType AFormatType, FieldFn&&
 
 } // namespace
 
-void TLogLine::AppendTo(std::string& AOut, TFormatType AFormatType) const
+void TLogLine::AppendTo(std::string &AOut, TFormatType AFormatType) const
 {
     AppendFormattedFields(AOut, AFormatType, [this](TLogField f) { return FieldView(f); });
 }
@@ -463,17 +469,24 @@ TLogLevel GetLogLevel(std::string_view ALevelText)
     if (ALevelText.empty())
         return TLogLevel::None;
     switch (AsciiUpper(ALevelText.front())) {
-    case 'V': return TLogLevel::Verbose;
-    case 'D': return TLogLevel::Debug;
-    case 'I': return TLogLevel::Info;
-    case 'W': return TLogLevel::Warn;
-    case 'E': return TLogLevel::Error;
-    case 'F': return TLogLevel::Fatal;
-    default: return TLogLevel::None;
+    case 'V':
+        return TLogLevel::Verbose;
+    case 'D':
+        return TLogLevel::Debug;
+    case 'I':
+        return TLogLevel::Info;
+    case 'W':
+        return TLogLevel::Warn;
+    case 'E':
+        return TLogLevel::Error;
+    case 'F':
+        return TLogLevel::Fatal;
+    default:
+        return TLogLevel::None;
     }
 }
 
-TLogLevel GetLogLevel(const TLogLine& ALogLine)
+TLogLevel GetLogLevel(const TLogLine &ALogLine)
 {
     return GetLogLevel(ALogLine.FieldView(TLogField::Level));
 }
@@ -482,8 +495,8 @@ TLogLevel GetLogLevel(const TLogLine& ALogLine)
 
 TLogLineList::TLogLineList() = default;
 TLogLineList::~TLogLineList() = default;
-TLogLineList::TLogLineList(TLogLineList&&) noexcept = default;
-TLogLineList& TLogLineList::operator=(TLogLineList&&) noexcept = default;
+TLogLineList::TLogLineList(TLogLineList &&) noexcept = default;
+TLogLineList &TLogLineList::operator=(TLogLineList &&) noexcept = default;
 
 void TLogLineList::Clear()
 {
@@ -526,7 +539,7 @@ TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
         NewChunk(ChunkSize);
         FCurrentChunk = FChunks.size() - 1;
     }
-    TChunk& c = *FChunks[FCurrentChunk];
+    TChunk &c = *FChunks[FCurrentChunk];
     const TPlaced place{c.Data.get() + c.Used, (std::uint64_t{FCurrentChunk} << 32) | c.Used, FCurrentChunk};
     c.Used += ABytes;
     return place;
@@ -538,7 +551,7 @@ void TLogLineList::ChunkFull(std::size_t AChunk)
     if (FChunks[AChunk] == nullptr || FChunks[AChunk]->Capacity != ChunkSize)
         return;
     Install(FPacker.Take());
-    const std::shared_ptr<TChunk>& chunk = FChunks[AChunk];
+    const std::shared_ptr<TChunk> &chunk = FChunks[AChunk];
     if (FPacker.Pending() < MaxQueuedChunks) {
         FPacker.Submit(AChunk, chunk, chunk->Data.get(), chunk->Used);
         return;
@@ -548,9 +561,9 @@ void TLogLineList::ChunkFull(std::size_t AChunk)
     Install(std::move(done));
 }
 
-void TLogLineList::Install(TChunkPacker::TDone&& ADone)
+void TLogLineList::Install(TChunkPacker::TDone &&ADone)
 {
-    for (auto& [chunk, packed] : ADone) {
+    for (auto &[chunk, packed] : ADone) {
         if (packed.IsEmpty())
             continue; // does not pack: kept raw
         FPacked[chunk] = std::move(packed);
@@ -568,27 +581,27 @@ void TLogLineList::InstallPacked(bool AWaitAll)
 }
 
 namespace {
-const std::shared_ptr<TChunk>& Remembered(TChunkCache& ACache, std::size_t AEntry)
+const std::shared_ptr<TChunk> &Remembered(TChunkCache &ACache, std::size_t AEntry)
 {
     ACache.Last = AEntry;
-    const TCachedChunk& e = ACache.Entries[AEntry];
+    const TCachedChunk &e = ACache.Entries[AEntry];
     LastUnpacked = {e.Store, e.Chunk, e.Bytes->Data.get()};
     return e.Bytes;
 }
 } // namespace
 
-const std::shared_ptr<TChunk>& TLogLineList::Unpacked(std::size_t AChunk) const
+const std::shared_ptr<TChunk> &TLogLineList::Unpacked(std::size_t AChunk) const
 {
-    TChunkCache& cache = ThreadChunkCache();
+    TChunkCache &cache = ThreadChunkCache();
     const std::uint64_t store = FSerial.Value();
-    const TCachedChunk& last = cache.Entries[cache.Last];
+    const TCachedChunk &last = cache.Entries[cache.Last];
     if (last.Chunk == AChunk && last.Store == store)
         return Remembered(cache, cache.Last);
     // The last entry holds the newest clock (it got it when it became the last), so it
     // is never the one to go: a view into it stays valid.
     std::size_t victim = 0;
     for (std::size_t i = 0; i < cache.Entries.size(); ++i) {
-        TCachedChunk& e = cache.Entries[i];
+        TCachedChunk &e = cache.Entries[i];
         if (e.Chunk == AChunk && e.Store == store) {
             e.LastUse = ++cache.Clock;
             return Remembered(cache, i);
@@ -596,8 +609,8 @@ const std::shared_ptr<TChunk>& TLogLineList::Unpacked(std::size_t AChunk) const
         if (e.LastUse < cache.Entries[victim].LastUse)
             victim = i;
     }
-    TCachedChunk& e = cache.Entries[victim];
-    const TPackedBlock& packed = FPacked[AChunk];
+    TCachedChunk &e = cache.Entries[victim];
+    const TPackedBlock &packed = FPacked[AChunk];
     // A buffer that a TLogLine value still holds stays with it.
     if (e.Bytes == nullptr || e.Bytes.use_count() > 1 || e.Bytes->Capacity < packed.RawSize())
         e.Bytes = std::make_shared<TChunk>(std::max(ChunkSize, packed.RawSize()));
@@ -628,25 +641,27 @@ std::size_t HeadBytes(TRecordKind AKind, std::uint32_t ALength)
     return WideHeadBytes;
 }
 
-std::uint32_t LenKindAt(const char* AHead)
+std::uint32_t LenKindAt(const char *AHead)
 {
     std::uint32_t v;
     std::memcpy(&v, AHead, sizeof v);
     return v;
 }
 
-TRecordKind KindOf(std::uint32_t ALenKind) { return static_cast<TRecordKind>(ALenKind >> 30); }
+TRecordKind KindOf(std::uint32_t ALenKind)
+{
+    return static_cast<TRecordKind>(ALenKind >> 30);
+}
 
 // A stored record's head read back.
-struct THead
-{
-    TRecordKind Kind;      // as stored: Compact, Fallback or Wide
-    std::uint32_t Length;  // of the line
-    const char* Data;      // the line's bytes
-    std::uint16_t F[10];   // Compact
+struct THead {
+    TRecordKind Kind;     // as stored: Compact, Fallback or Wide
+    std::uint32_t Length; // of the line
+    const char *Data;     // the line's bytes
+    std::uint16_t F[10];  // Compact
 };
 
-THead ReadHead(const char* AHead)
+THead ReadHead(const char *AHead)
 {
     const std::uint32_t lenKind = LenKindAt(AHead);
     THead h{KindOf(lenKind), lenKind & MaxLenKindLength, nullptr, {}};
@@ -667,15 +682,18 @@ THead ReadHead(const char* AHead)
 }
 
 // A Wide head's real kind and spans.
-TRecordKind WideKind(const char* AHead) { return static_cast<TRecordKind>(static_cast<unsigned char>(AHead[8])); }
-TFieldSpans WideSpans(const char* AHead)
+TRecordKind WideKind(const char *AHead)
+{
+    return static_cast<TRecordKind>(static_cast<unsigned char>(AHead[8]));
+}
+TFieldSpans WideSpans(const char *AHead)
 {
     TFieldSpans spans;
     std::memcpy(spans.Pos.data(), AHead + 12, sizeof spans.Pos);
     return spans;
 }
 
-void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans& ASpans)
+void WriteHead(char *ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans &ASpans)
 {
     if (AHeadBytes == CompactHeadBytes) {
         const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
@@ -707,8 +725,8 @@ void WriteHead(char* ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecor
 
 } // namespace
 
-RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TRecordKind AKind,
-                                const TFieldSpans& ASpans, TLogLevel ALevel)
+RecordIndex TLogLineList::Store(const TPlaced &APlace, std::uint32_t ALength, TRecordKind AKind,
+                                const TFieldSpans &ASpans, TLogLevel ALevel)
 {
     WriteHead(APlace.Data, HeadBytes(AKind, ALength), ALength, AKind, ASpans);
     FRecords.push_back(APlace.Offset | (std::uint64_t{static_cast<std::uint8_t>(ALevel)} << LevelShift));
@@ -716,7 +734,7 @@ RecordIndex TLogLineList::Store(const TPlaced& APlace, std::uint32_t ALength, TR
     return RecordIndex(static_cast<std::int32_t>(FRecords.size() - 1));
 }
 
-RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
+RecordIndex TLogLineList::AddValidUtf8(const char *AData, std::uint32_t ALength)
 {
     TParsed parsed;
     ParseLine(AData, ALength, parsed);
@@ -729,7 +747,7 @@ RecordIndex TLogLineList::AddValidUtf8(const char* AData, std::uint32_t ALength)
     return Store(place, ALength, parsed.Kind, parsed.Spans, level);
 }
 
-RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii)
+RecordIndex TLogLineList::AddUtf8Bytes(const char *AData, std::size_t ALength, bool AMaybeNonAscii)
 {
     while (ALength > MaxLineBytes) {
         // Cut on a character start.
@@ -739,7 +757,7 @@ RecordIndex TLogLineList::AddUtf8Bytes(const char* AData, std::size_t ALength, b
         ALength -= cut;
     }
     if (AMaybeNonAscii && !IsValidUtf8({AData, ALength})) {
-        std::string& repaired = Scratch();
+        std::string &repaired = Scratch();
         repaired.clear();
         AppendRepairedUtf8(repaired, {AData, ALength});
         if (repaired.size() > MaxLineBytes) {
@@ -762,22 +780,22 @@ RecordIndex TLogLineList::AddLine(QStringView ALine)
         const QByteArray utf8 = Utf8Encoder().encode(ALine);
         return AddUtf8Bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()), false);
     }
-    QStringEncoder& encoder = Utf8Encoder();
-    std::string& buffer = Scratch();
+    QStringEncoder &encoder = Utf8Encoder();
+    std::string &buffer = Scratch();
     const auto need = static_cast<std::size_t>(encoder.requiredSpace(ALine.size()));
     if (buffer.size() < need)
         buffer.resize(std::max(need, std::size_t{4096}));
-    const char* end = encoder.appendToBuffer(buffer.data(), ALine);
+    const char *end = encoder.appendToBuffer(buffer.data(), ALine);
     return AddValidUtf8(buffer.data(), static_cast<std::uint32_t>(end - buffer.data()));
 }
 
-void TLogLineList::AddLines(const QStringList& ALines)
+void TLogLineList::AddLines(const QStringList &ALines)
 {
-    for (const QString& line : ALines)
+    for (const QString &line : ALines)
         AddLine(line);
 }
 
-RecordIndex TLogLineList::Add(const TLogLine& ALine)
+RecordIndex TLogLineList::Add(const TLogLine &ALine)
 {
     std::uint32_t total = ALine.FLength;
     if (ALine.FKind == TRecordKind::Compact || ALine.FKind == TRecordKind::Wide)
@@ -790,14 +808,14 @@ RecordIndex TLogLineList::Add(const TLogLine& ALine)
     return Store(place, ALine.FLength, ALine.FKind, ALine.FSpans, GetLogLevel(ALine));
 }
 
-void TLogLineList::AddRange(const TLogLineList& ALines)
+void TLogLineList::AddRange(const TLogLineList &ALines)
 {
     const std::int32_t n = ALines.Count();
     for (std::int32_t i = 0; i < n; ++i)
         Add(ALines.At(RecordIndex(i)));
 }
 
-void TLogLineList::AppendMove(TLogLineList&& ALines)
+void TLogLineList::AppendMove(TLogLineList &&ALines)
 {
     if (&ALines == this)
         return;
@@ -832,7 +850,7 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
     const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
     TLogLine line;
     line.FChunk = ChunkBytes(offset >> 32);
-    const char* head = line.FChunk->Data.get() + (offset & OffsetMask);
+    const char *head = line.FChunk->Data.get() + (offset & OffsetMask);
     const THead h = ReadHead(head);
     line.FData = h.Data;
     line.FLength = h.Length;
@@ -848,7 +866,7 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
 
 std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
 {
-    const char* head = Head(AIndex);
+    const char *head = Head(AIndex);
     const THead h = ReadHead(head);
     if (h.Kind == TRecordKind::Compact)
         return CompactField(h.Data, h.Length, h.F, AField);
@@ -858,7 +876,7 @@ std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) c
     return FieldOf(WideKind(head), h.Data, h.Length, &spans, AField);
 }
 
-bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const
+bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const
 {
     const THead h = ReadHead(Head(AIndex));
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
@@ -869,21 +887,22 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle,
         if (h.F[9] == NoColon)
             return ANeedle.IsIn(region); // App is empty, Body is the whole region
         const std::size_t colon = h.F[9] - appBegin;
-        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1))
+        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos;
+             pos = ANeedle.FindIn(region, pos + 1))
             if (pos + ANeedle.Size() <= colon || pos >= colon + 2)
                 return true;
         return false;
     }
-    return (AInApp && ANeedle.IsIn(FieldView(AIndex, TLogField::App)))
-        || (AInBody && ANeedle.IsIn(FieldView(AIndex, TLogField::Body)));
+    return (AInApp && ANeedle.IsIn(FieldView(AIndex, TLogField::App))) ||
+           (AInBody && ANeedle.IsIn(FieldView(AIndex, TLogField::Body)));
 }
 
-bool TLogLineList::FallbackTextsContain(const TAsciiNeedle& ANeedle)
+bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)
 {
     return ANeedle.IsIn(FallbackTime) || ANeedle.IsIn(FallbackMark);
 }
 
-bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const
+bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AFallbackTextsMatch) const
 {
     const THead h = ReadHead(Head(AIndex));
     if (h.Kind == TRecordKind::Fallback)
@@ -895,7 +914,8 @@ bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle
         ExpandCompact(h.F, h.Length, spans);
         const std::string_view region(h.Data + h.F[0], h.Length - h.F[0]);
         const std::size_t m = ANeedle.Size();
-        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos; pos = ANeedle.FindIn(region, pos + 1)) {
+        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos;
+             pos = ANeedle.FindIn(region, pos + 1)) {
             const std::size_t b = pos + h.F[0];
             for (std::size_t f = 0; f < 6; ++f)
                 if (b >= spans.Pos[2 * f] && b + m <= spans.Pos[2 * f + 1])
@@ -909,7 +929,7 @@ bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle
     return false;
 }
 
-void TLogLineList::AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const
+void TLogLineList::AppendFormatted(std::string &AOut, RecordIndex AIndex, TFormatType AFormatType) const
 {
     AppendFormattedFields(AOut, AFormatType, [&](TLogField f) { return FieldView(AIndex, f); });
 }
@@ -919,9 +939,8 @@ std::size_t TLogLineList::HeldBytes() const
     std::size_t chunkBytes = 0;
     for (std::size_t i = 0; i < FChunks.size(); ++i)
         chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
-    return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk))
-         + FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void*) + sizeof(TPackedBlock))
-         + chunkBytes;
+    return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk)) +
+           FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock)) + chunkBytes;
 }
 
 std::size_t TLogLineList::PackedChunkCount() const
@@ -939,7 +958,7 @@ std::size_t TLogLineList::OverheadBytes() const
 
 namespace {
 
-void AddTextLines(TLogLineList& AList, QStringView AText)
+void AddTextLines(TLogLineList &AList, QStringView AText)
 {
     qsizetype start = 0;
     const qsizetype n = AText.size();
@@ -958,7 +977,7 @@ void AddTextLines(TLogLineList& AList, QStringView AText)
 
 } // namespace
 
-bool IsRegularLogFile(const QString& AFileName, QString* AReason)
+bool IsRegularLogFile(const QString &AFileName, QString *AReason)
 {
     const QFileInfo info(AFileName);
     if (!info.exists() || info.isFile())
@@ -969,9 +988,9 @@ bool IsRegularLogFile(const QString& AFileName, QString* AReason)
     return false;
 }
 
-std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString& FileName, QString* AError)
+std::unique_ptr<TLogLineList> TLogLineList::LoadFromLogFile(const QString &FileName, QString *AError)
 {
-    auto fail = [&](const QString& AText) {
+    auto fail = [&](const QString &AText) {
         if (AError)
             *AError = AText;
         return std::unique_ptr<TLogLineList>();

@@ -21,8 +21,7 @@
 enum class TLogLevel : std::uint8_t { Verbose, Debug, Info, Warn, Error, Fatal, None };
 
 // Bit n stands for the level of ordinal n.
-class TLogLevelSet
-{
+class TLogLevelSet {
 public:
     constexpr TLogLevelSet() = default;
     constexpr TLogLevelSet(std::initializer_list<TLogLevel> ALevels)
@@ -30,7 +29,12 @@ public:
         for (TLogLevel l : ALevels)
             FBits |= Bit(l);
     }
-    static constexpr TLogLevelSet FromBits(std::uint8_t ABits) { TLogLevelSet s; s.FBits = ABits & 0x7F; return s; }
+    static constexpr TLogLevelSet FromBits(std::uint8_t ABits)
+    {
+        TLogLevelSet s;
+        s.FBits = ABits & 0x7F;
+        return s;
+    }
     static constexpr TLogLevelSet All() { return FromBits(0x7F); }
 
     [[nodiscard]] constexpr bool Contains(TLogLevel ALevel) const { return (FBits & Bit(ALevel)) != 0; }
@@ -38,17 +42,20 @@ public:
     constexpr void Exclude(TLogLevel ALevel) { FBits &= static_cast<std::uint8_t>(~Bit(ALevel)); }
     [[nodiscard]] constexpr bool IsEmpty() const { return FBits == 0; }
     [[nodiscard]] constexpr std::uint8_t Bits() const { return FBits; }
-    constexpr bool operator==(const TLogLevelSet&) const = default;
+    constexpr bool operator==(const TLogLevelSet &) const = default;
 
 private:
-    static constexpr std::uint8_t Bit(TLogLevel ALevel) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(ALevel)); }
+    static constexpr std::uint8_t Bit(TLogLevel ALevel)
+    {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(ALevel));
+    }
     std::uint8_t FBits = 0;
 };
 
 // The six fields the grid shows, in column order, plus the raw line.
 enum class TLogField : std::uint8_t { Time, PId, TId, Level, App, Body, Line };
-inline constexpr std::array<TLogField, 6> LogGridFields{
-    TLogField::Time, TLogField::PId, TLogField::TId, TLogField::Level, TLogField::App, TLogField::Body};
+inline constexpr std::array<TLogField, 6> LogGridFields{TLogField::Time,  TLogField::PId, TLogField::TId,
+                                                        TLogField::Level, TLogField::App, TLogField::Body};
 
 // Texts of records that did not parse and of out-of-range rows.
 inline constexpr std::string_view FallbackTime = "----- --:--:--.---";
@@ -65,8 +72,7 @@ enum class TRecordKind : std::uint8_t {
 };
 // Field spans relative to the start of the record's bytes. Time may point past the
 // line, to "date time" stored after it, when the line has several blanks between the two.
-struct TFieldSpans
-{
+struct TFieldSpans {
     std::array<std::uint32_t, 12> Pos{}; // begin/end of Time, PId, TId, Level, App, Body
 };
 class TChunk;
@@ -78,8 +84,7 @@ class TChunk;
 // storage block of its bytes alive). Lists do not hold TLogLine objects: a heap
 // string per record would cost more than 40 bytes in headers alone, so they keep
 // the bytes in a shared arena and 32 bytes of positions per record.
-class TLogLine
-{
+class TLogLine {
 public:
     enum class TFormatType : std::uint8_t { ftOriginal, ftTab, ftComma, ftSpace, ftCancel };
 
@@ -88,7 +93,7 @@ public:
 
     // Parses one line (without its line end).
     static TLogLine Create(QStringView ALine);
-    static TLogLine Create(const QString& ALine) { return Create(QStringView(ALine)); }
+    static TLogLine Create(const QString &ALine) { return Create(QStringView(ALine)); }
     // Same from UTF-8 bytes; invalid sequences become U+FFFD.
     static TLogLine CreateFromUtf8(std::string_view ALine);
     // Level " ", all other fields empty.
@@ -110,7 +115,7 @@ public:
     // ftCancel gives an empty text.
     [[nodiscard]] QString ToString(TFormatType AFormatType) const;
     // Appends the same text as UTF-8 (no line end).
-    void AppendTo(std::string& AOut, TFormatType AFormatType) const;
+    void AppendTo(std::string &AOut, TFormatType AFormatType) const;
 
     // Whether S occurs inside one of the six fields (not Line); case folding ASCII only.
     [[nodiscard]] bool FindText(QStringView S, bool AMatchCase) const;
@@ -124,7 +129,7 @@ public:
 private:
     friend class TLogLineList;
     std::shared_ptr<const logline_detail::TChunk> FChunk;
-    const char* FData = nullptr;
+    const char *FData = nullptr;
     std::uint32_t FLength = 0;
     logline_detail::TRecordKind FKind = logline_detail::TRecordKind::Fallback;
     logline_detail::TFieldSpans FSpans;
@@ -132,7 +137,7 @@ private:
 
 using TFormatType = TLogLine::TFormatType;
 
-[[nodiscard]] TLogLevel GetLogLevel(const TLogLine& ALogLine);
+[[nodiscard]] TLogLevel GetLogLevel(const TLogLine &ALogLine);
 // The level of a Level field's text: its first character, ASCII upper-cased.
 [[nodiscard]] TLogLevel GetLogLevel(std::string_view ALevelText);
 
@@ -146,8 +151,7 @@ inline constexpr std::size_t CompactHeadBytes = 24;
 inline constexpr std::size_t FallbackHeadBytes = 4;
 inline constexpr std::size_t WideHeadBytes = 12 + sizeof(TFieldSpans);
 // Bytes of records: capacity fixed at creation, append-only, never moved.
-class TChunk
-{
+class TChunk {
 public:
     explicit TChunk(std::size_t ACapacity);
     TBigBlock<char> Data;
@@ -156,12 +160,11 @@ public:
 };
 // Names one list's contents in the per-thread caches of unpacked chunks: a new value
 // whenever the chunk numbers may mean other bytes (a clear, the list moved away).
-class TStoreSerial
-{
+class TStoreSerial {
 public:
     TStoreSerial() : FValue(Next()) {}
-    TStoreSerial(TStoreSerial&& AOther) noexcept : FValue(AOther.FValue) { AOther.FValue = Next(); }
-    TStoreSerial& operator=(TStoreSerial&& AOther) noexcept
+    TStoreSerial(TStoreSerial &&AOther) noexcept : FValue(AOther.FValue) { AOther.FValue = Next(); }
+    TStoreSerial &operator=(TStoreSerial &&AOther) noexcept
     {
         FValue = AOther.FValue;
         AOther.FValue = Next();
@@ -176,11 +179,10 @@ private:
 };
 // The packed chunk this thread unpacked last, looked at inline before the cache:
 // a scan over a list's records reads each chunk hundreds of times in a row.
-struct TLastUnpacked
-{
+struct TLastUnpacked {
     std::uint64_t Store = 0;
     std::size_t Chunk = 0;
-    const char* Base = nullptr;
+    const char *Base = nullptr;
 };
 inline thread_local TLastUnpacked LastUnpacked;
 } // namespace logline_detail
@@ -188,7 +190,7 @@ inline thread_local TLastUnpacked LastUnpacked;
 // A log to load must be a regular file: a FIFO or a device would block the read or
 // never end. False with the reason in AReason otherwise (missing files are left to the
 // open, which names the reason itself).
-[[nodiscard]] bool IsRegularLogFile(const QString& AFileName, QString* AReason);
+[[nodiscard]] bool IsRegularLogFile(const QString &AFileName, QString *AReason);
 
 // All records of a log, in order. Bytes live in append-only chunks of 64 KiB; a chunk
 // written to its end is packed with LZ4 on a helper thread (the raw bytes are freed
@@ -196,30 +198,29 @@ inline thread_local TLastUnpacked LastUnpacked;
 // chunk unpacks it into a small cache of the reading thread. A line too long for a
 // chunk keeps a chunk of its own, unpacked. Reading is safe from several threads while
 // nobody appends.
-class TLogLineList
-{
+class TLogLineList {
 public:
     TLogLineList();
     ~TLogLineList();
-    TLogLineList(TLogLineList&&) noexcept;
-    TLogLineList& operator=(TLogLineList&&) noexcept;
-    TLogLineList(const TLogLineList&) = delete;
-    TLogLineList& operator=(const TLogLineList&) = delete;
+    TLogLineList(TLogLineList &&) noexcept;
+    TLogLineList &operator=(TLogLineList &&) noexcept;
+    TLogLineList(const TLogLineList &) = delete;
+    TLogLineList &operator=(const TLogLineList &) = delete;
 
     [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(FRecords.size()); }
     [[nodiscard]] bool IsEmpty() const { return FRecords.empty(); }
     [[nodiscard]] bool IsValid(RecordIndex AIndex) const { return AIndex.Value >= 0 && AIndex.Value < Count(); }
 
     // Appends a copy of the record; returns its index.
-    RecordIndex Add(const TLogLine& ALine);
+    RecordIndex Add(const TLogLine &ALine);
     // Parses and appends without making a TLogLine first (the fast paths).
     RecordIndex AddLine(QStringView ALine);
     RecordIndex AddUtf8(std::string_view ALine); // invalid bytes become U+FFFD
-    void AddLines(const QStringList& ALines);
+    void AddLines(const QStringList &ALines);
     // Appends copies of all records of ALines.
-    void AddRange(const TLogLineList& ALines);
+    void AddRange(const TLogLineList &ALines);
     // Appends all records of ALines and leaves it empty; moves bytes instead of copying.
-    void AppendMove(TLogLineList&& ALines);
+    void AppendMove(TLogLineList &&ALines);
     void Clear();
 
     // Record AIndex as a value; CreateNoMatch() when out of range.
@@ -236,14 +237,14 @@ public:
     }
     // Whether ANeedle occurs inside App (when AInApp) or inside Body (when AInBody)
     // of record AIndex; searches the stored bytes once. AIndex must be valid.
-    [[nodiscard]] bool TextContains(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AInApp, bool AInBody) const;
+    [[nodiscard]] bool TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const;
     // Whether ANeedle occurs inside one of the six fields of record AIndex.
     // AFallbackTextsMatch: whether it occurs in FallbackTime or FallbackMark
     // (FallbackTextsContain), worked out once per search.
-    [[nodiscard]] bool FieldsContain(RecordIndex AIndex, const TAsciiNeedle& ANeedle, bool AFallbackTextsMatch) const;
-    [[nodiscard]] static bool FallbackTextsContain(const TAsciiNeedle& ANeedle);
+    [[nodiscard]] bool FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AFallbackTextsMatch) const;
+    [[nodiscard]] static bool FallbackTextsContain(const TAsciiNeedle &ANeedle);
     // Appends record AIndex in a text form as UTF-8 (no line end); AIndex must be valid.
-    void AppendFormatted(std::string& AOut, RecordIndex AIndex, TFormatType AFormatType) const;
+    void AppendFormatted(std::string &AOut, RecordIndex AIndex, TFormatType AFormatType) const;
 
     // Packed chunks a thread keeps unpacked (the views of FieldView).
     static constexpr std::size_t ViewBlocks = 32;
@@ -259,7 +260,7 @@ public:
     // encoding; lines end at CR, LF or CR LF. Returns null and sets AError
     // when the file cannot be opened or read. UTF-8 files are read by ReadLogFile,
     // the reader File > Load runs, in parts on several threads.
-    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString& FileName, QString* AError = nullptr);
+    static std::unique_ptr<TLogLineList> LoadFromLogFile(const QString &FileName, QString *AError = nullptr);
 
     // Puts in the chunks that helper threads packed meanwhile, freeing their raw bytes
     // (appending does it as it goes); with AWaitAll it waits for every full chunk first.
@@ -267,42 +268,41 @@ public:
     void InstallPacked(bool AWaitAll);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
-    RecordIndex AddUtf8Bytes(const char* AData, std::size_t ALength, bool AMaybeNonAscii);
+    RecordIndex AddUtf8Bytes(const char *AData, std::size_t ALength, bool AMaybeNonAscii);
 
 private:
-    struct TPlaced
-    {
-        char* Data;
+    struct TPlaced {
+        char *Data;
         std::uint64_t Offset;
         std::size_t Chunk;
     };
     TPlaced Reserve(std::size_t ABytes);
-    RecordIndex AddValidUtf8(const char* AData, std::uint32_t ALength);
+    RecordIndex AddValidUtf8(const char *AData, std::uint32_t ALength);
     // Writes the head of a record whose bytes were placed after it, and keeps the record.
-    RecordIndex Store(const TPlaced& APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
-                      const logline_detail::TFieldSpans& ASpans, TLogLevel ALevel);
+    RecordIndex Store(const TPlaced &APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
+                      const logline_detail::TFieldSpans &ASpans, TLogLevel ALevel);
     // The head of record AIndex in its chunk.
-    [[nodiscard]] const char* Head(RecordIndex AIndex) const
+    [[nodiscard]] const char *Head(RecordIndex AIndex) const
     {
         const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
         const std::size_t chunk = offset >> 32;
-        const char* base = FChunkBase[chunk];
+        const char *base = FChunkBase[chunk];
         if (base == nullptr) [[unlikely]] {
-            const logline_detail::TLastUnpacked& last = logline_detail::LastUnpacked;
+            const logline_detail::TLastUnpacked &last = logline_detail::LastUnpacked;
             base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : Unpacked(chunk)->Data.get();
         }
         return base + (offset & OffsetMask);
     }
     // Packed chunk AChunk unpacked, from the calling thread's cache.
-    [[nodiscard]] const std::shared_ptr<logline_detail::TChunk>& Unpacked(std::size_t AChunk) const;
+    [[nodiscard]] const std::shared_ptr<logline_detail::TChunk> &Unpacked(std::size_t AChunk) const;
     [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
     void NewChunk(std::size_t ACapacity);
     // Chunk AChunk is written to its end: queued for packing.
     void ChunkFull(std::size_t AChunk);
-    void Install(TChunkPacker::TDone&& ADone);
+    void Install(TChunkPacker::TDone &&ADone);
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
-    std::vector<const char*> FChunkBase;                          // null when packed
+    std::vector<const char *> FChunkBase;                         // null when packed
     std::vector<TPackedBlock> FPacked;                            // empty when not packed
     TChunkPacker FPacker;
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse

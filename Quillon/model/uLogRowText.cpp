@@ -5,7 +5,7 @@
 
 #include <QStringView>
 
-int ParseGotoLine(const QString& AValue)
+int ParseGotoLine(const QString &AValue)
 {
     // The settings file's integer rule, except that only blanks may lead and nothing may trail.
     QStringView text(AValue);
@@ -16,7 +16,7 @@ int ParseGotoLine(const QString& AValue)
     return ParseIniInteger(text.toString()).value_or(-1);
 }
 
-QString JoinRowsText(const TDisplayLogLineList& AList, const std::vector<int>& ARows, TFormatType AFormat)
+QString JoinRowsText(const TDisplayLogLineList &AList, const std::vector<int> &ARows, TFormatType AFormat)
 {
     QString text;
     bool first = true;
@@ -28,7 +28,6 @@ QString JoinRowsText(const TDisplayLogLineList& AList, const std::vector<int>& A
     }
     return text;
 }
-
 
 namespace {
 
@@ -42,13 +41,13 @@ QString MemoBodyText(std::string_view ABody)
     // Never cut inside a UTF-8 sequence.
     while (Cut > 0 && (static_cast<unsigned char>(ABody[Cut]) & 0xC0) == 0x80)
         --Cut;
-    return TLogLine::Utf8ToQString(ABody.substr(0, Cut))
-        + QStringLiteral(" \u2026 (%1 more bytes)").arg(ABody.size() - Cut);
+    return TLogLine::Utf8ToQString(ABody.substr(0, Cut)) +
+           QStringLiteral(" \u2026 (%1 more bytes)").arg(ABody.size() - Cut);
 }
 
 } // namespace
 
-QString DetailMemoText(const TLogLine& ALine)
+QString DetailMemoText(const TLogLine &ALine)
 {
     return ALine.App() + QStringLiteral("\r\n") + MemoBodyText(ALine.FieldView(TLogField::Body));
 }

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-void RunParallel(int ACount, const std::function<void(int)>& ATask)
+void RunParallel(int ACount, const std::function<void(int)> &ATask)
 {
     std::vector<std::thread> workers;
     std::vector<int> inline_;
@@ -12,7 +12,7 @@ void RunParallel(int ACount, const std::function<void(int)>& ATask)
     for (int i = 1; i < ACount; ++i) {
         try {
             workers.emplace_back(ATask, i);
-        } catch (const std::system_error&) {
+        } catch (const std::system_error &) {
             inline_.push_back(i);
         }
     }
@@ -20,6 +20,6 @@ void RunParallel(int ACount, const std::function<void(int)>& ATask)
         ATask(0);
     for (int i : inline_)
         ATask(i);
-    for (auto& w : workers)
+    for (auto &w : workers)
         w.join();
 }

@@ -14,41 +14,37 @@ namespace {
 // Nine blank-separated fields: USER PID PPID VSZ RSS WCHAN ADDR S NAME. The old
 // toolbox listing and the toybox one both print them, the toolbox one with an
 // unnamed state column before the name.
-constexpr char16_t kProcessPattern[] =
-    uR"(^\S+\s+(\S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+(.*)$)";
+constexpr char16_t kProcessPattern[] = uR"(^\S+\s+(\S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+(.*)$)";
 
 constexpr int kNonNumericPID = -9999;
 
-struct CodeDeleter
-{
-    void operator()(pcre2_code* ACode) const { pcre2_code_free(ACode); }
+struct CodeDeleter {
+    void operator()(pcre2_code *ACode) const { pcre2_code_free(ACode); }
 };
-struct MatchDataDeleter
-{
-    void operator()(pcre2_match_data* AData) const { pcre2_match_data_free(AData); }
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data *AData) const { pcre2_match_data_free(AData); }
 };
 using CodePtr = std::unique_ptr<pcre2_code, CodeDeleter>;
 using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 
 // Compiled once; a compiled pattern may be shared between threads, match data may not.
-const pcre2_code* ProcessPattern()
+const pcre2_code *ProcessPattern()
 {
     static const CodePtr code = [] {
         int error = 0;
         PCRE2_SIZE offset = 0;
         // Code units, not UTF: every line matches or not, odd surrogates included.
-        return CodePtr(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kProcessPattern), PCRE2_ZERO_TERMINATED,
-                                     0, &error, &offset, nullptr));
+        return CodePtr(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kProcessPattern), PCRE2_ZERO_TERMINATED, 0, &error,
+                                     &offset, nullptr));
     }();
     return code.get();
 }
 
-class TProcessMatcher
-{
+class TProcessMatcher {
 public:
     TProcessMatcher() : FData(pcre2_match_data_create_from_pattern(ProcessPattern(), nullptr)) {}
 
-    bool Match(const QString& ALine, TProcess* AOut)
+    bool Match(const QString &ALine, TProcess *AOut)
     {
         if (ProcessPattern() == nullptr || !FData)
             return false;
@@ -57,7 +53,7 @@ public:
         if (rc < 3)
             return false;
         if (AOut != nullptr) {
-            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(FData.get());
+            const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(FData.get());
             AOut->FPID = ALine.mid(static_cast<qsizetype>(ov[2]), static_cast<qsizetype>(ov[3] - ov[2]));
             AOut->FProcess = ALine.mid(static_cast<qsizetype>(ov[4]), static_cast<qsizetype>(ov[5] - ov[4]));
         }
@@ -68,7 +64,7 @@ private:
     MatchDataPtr FData;
 };
 
-int PIDValue(const QString& APID)
+int PIDValue(const QString &APID)
 {
     bool ok = false;
     const int value = APID.toInt(&ok, 10);
@@ -77,18 +73,18 @@ int PIDValue(const QString& APID)
 
 } // namespace
 
-int TProcessSortByPID::Compare(const TProcess& Left, const TProcess& Right) const
+int TProcessSortByPID::Compare(const TProcess &Left, const TProcess &Right) const
 {
     const qint64 diff = qint64{PIDValue(Left.FPID)} - qint64{PIDValue(Right.FPID)};
     return diff < 0 ? -1 : (diff > 0 ? 1 : 0);
 }
 
-int TProcessSortByProcess::Compare(const TProcess& Left, const TProcess& Right) const
+int TProcessSortByProcess::Compare(const TProcess &Left, const TProcess &Right) const
 {
     return QString::compare(Left.FProcess, Right.FProcess, Qt::CaseSensitive);
 }
 
-TProcessList TProcessList::Parse(const QStringList& ALines)
+TProcessList TProcessList::Parse(const QStringList &ALines)
 {
     TProcessList list;
     TProcessMatcher matcher;
@@ -101,7 +97,7 @@ TProcessList TProcessList::Parse(const QStringList& ALines)
     return list;
 }
 
-void TProcessList::SetFilter(const QString& AFilter)
+void TProcessList::SetFilter(const QString &AFilter)
 {
     FFilter = AFilter;
     RebuildView();
@@ -130,7 +126,7 @@ QString TProcessList::GetCell(int ACol, int ARow) const
 {
     if (ARow < 0 || ARow >= FilteredCount())
         return {};
-    const TProcess& process = FItems[static_cast<size_t>(FView[static_cast<size_t>(ARow)])];
+    const TProcess &process = FItems[static_cast<size_t>(FView[static_cast<size_t>(ARow)])];
     return ACol == 0 ? process.FPID : process.FProcess;
 }
 
@@ -146,7 +142,7 @@ void TProcessList::RebuildView()
     }
 }
 
-QStringList SplitProcessOutput(const QString& AOutput)
+QStringList SplitProcessOutput(const QString &AOutput)
 {
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = AOutput.split(lineEnd);
@@ -156,7 +152,7 @@ QStringList SplitProcessOutput(const QString& AOutput)
     return lines;
 }
 
-int CountProcesses(const QStringList& ALines)
+int CountProcesses(const QStringList &ALines)
 {
     TProcessMatcher matcher;
     int count = 0;
@@ -165,7 +161,7 @@ int CountProcesses(const QStringList& ALines)
     return count;
 }
 
-QStringList QueryProcessListing(const QString& ADeviceId, const TAdbRunner& ARunAdb)
+QStringList QueryProcessListing(const QString &ADeviceId, const TAdbRunner &ARunAdb)
 {
     const QStringList base{QStringLiteral("-s"), ADeviceId, QStringLiteral("shell"), QStringLiteral("ps")};
     QStringList lines = SplitProcessOutput(ARunAdb(base + QStringList{QStringLiteral("-A")}));
@@ -173,4 +169,3 @@ QStringList QueryProcessListing(const QString& ADeviceId, const TAdbRunner& ARun
         return lines;
     return SplitProcessOutput(ARunAdb(base));
 }
-

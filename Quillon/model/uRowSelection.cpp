@@ -97,7 +97,7 @@ std::vector<TSelectedRowList::TRange> TSelectedRowList::Ranges() const
 {
     std::vector<TRange> result;
     result.reserve(FRanges.size());
-    for (const auto& [first, last] : FRanges)
+    for (const auto &[first, last] : FRanges)
         result.push_back({RowIndex(first), RowIndex(last)});
     return result;
 }
@@ -106,7 +106,7 @@ std::vector<RowIndex> TSelectedRowList::ToVector() const
 {
     std::vector<RowIndex> result;
     result.reserve(static_cast<std::size_t>(FCount));
-    for (const auto& [first, last] : FRanges)
+    for (const auto &[first, last] : FRanges)
         for (std::int64_t row = first; row <= last; ++row)
             result.emplace_back(static_cast<std::int32_t>(row));
     return result;
@@ -140,7 +140,7 @@ void TRowSelection::AddRow(RowIndex Row)
     FBeginRow = Row;
 }
 
-void TRowSelection::SetRows(const std::vector<RowIndex>& Rows)
+void TRowSelection::SetRows(const std::vector<RowIndex> &Rows)
 {
     for (const RowIndex row : Rows)
         FSelectedRows.Add(row);

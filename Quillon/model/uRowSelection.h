@@ -9,14 +9,12 @@
 // Set of grid rows that never holds a row twice or a negative row.
 // Rows are kept as disjoint, non-adjacent closed ranges, so selecting every one of
 // millions of rows costs one entry instead of one per row.
-class TSelectedRowList
-{
+class TSelectedRowList {
 public:
-    struct TRange
-    {
+    struct TRange {
         RowIndex First;
         RowIndex Last;
-        bool operator==(const TRange&) const = default;
+        bool operator==(const TRange &) const = default;
     };
 
     // Position the value is appended at, or -1 when it is negative or already present.
@@ -38,9 +36,9 @@ public:
     std::vector<RowIndex> ToVector() const;
 
     template <typename F>
-    void ForEachRange(F&& AFunc) const
+    void ForEachRange(F &&AFunc) const
     {
-        for (const auto& [first, last] : FRanges)
+        for (const auto &[first, last] : FRanges)
             AFunc(RowIndex(first), RowIndex(last));
     }
 
@@ -51,13 +49,12 @@ private:
 };
 
 // The selected rows of a grid and the anchor row of range selection.
-class TRowSelection
-{
+class TRowSelection {
 public:
     TRowSelection() = default;
     virtual ~TRowSelection() = default;
-    TRowSelection(const TRowSelection&) = default;
-    TRowSelection& operator=(const TRowSelection&) = default;
+    TRowSelection(const TRowSelection &) = default;
+    TRowSelection &operator=(const TRowSelection &) = default;
 
     bool IsSelected(RowIndex Row) const { return FSelectedRows.Contains(Row); }
     // The set becomes {Row} (empty when Row < 0); Row becomes the anchor.
@@ -69,7 +66,7 @@ public:
     // Adds Row; Row becomes the anchor.
     void AddRow(RowIndex Row);
     // Adds each row; the anchor stays.
-    void SetRows(const std::vector<RowIndex>& Rows);
+    void SetRows(const std::vector<RowIndex> &Rows);
     // Adds every row of [AFirst, ALast]; the anchor stays. Select all goes through here.
     void SetRowRange(RowIndex AFirst, RowIndex ALast);
     // A smaller count drops the rows beyond it and pulls the anchor inside.
@@ -82,7 +79,7 @@ public:
     std::int64_t SelectedCount() const { return FSelectedRows.Count(); }
     // Ascending order.
     std::vector<RowIndex> SelectedRows() const { return FSelectedRows.ToVector(); }
-    const TSelectedRowList& List() const { return FSelectedRows; }
+    const TSelectedRowList &List() const { return FSelectedRows; }
 
 private:
     std::int32_t FRowCount = 0;

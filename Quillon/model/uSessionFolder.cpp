@@ -19,27 +19,27 @@ const QString StartFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 // Only files this program names are session files: a user's own file in the folder is
 // never counted or removed.
-const QRegularExpression& SessionNamePattern()
+const QRegularExpression &SessionNamePattern()
 {
     static const QRegularExpression Pattern(QStringLiteral("^\\d{8}-\\d{6}(\\.\\d{2})?(-[A-Za-z0-9._-]*)?\\.log$"));
     return Pattern;
 }
 
 // The name without its state suffix: "20261231-114500-emulator-5554".
-QString StemOf(const QString& AFileName)
+QString StemOf(const QString &AFileName)
 {
-    for (const QString& Suffix : {OpenSuffix, UnfinishedSuffix, FinishedSuffix})
+    for (const QString &Suffix : {OpenSuffix, UnfinishedSuffix, FinishedSuffix})
         if (AFileName.endsWith(Suffix))
             return AFileName.left(AFileName.size() - Suffix.size());
     return AFileName;
 }
 
-bool IsSessionFileName(const QString& AFileName)
+bool IsSessionFileName(const QString &AFileName)
 {
     return SessionNamePattern().match(StemOf(AFileName) + FinishedSuffix).hasMatch();
 }
 
-QString SafeSerial(const QString& ADeviceId)
+QString SafeSerial(const QString &ADeviceId)
 {
     QString Safe;
     for (const QChar Ch : ADeviceId) {
@@ -51,7 +51,7 @@ QString SafeSerial(const QString& ADeviceId)
 }
 
 // Bytes up to and with the last line feed; the whole size when the file ends with one.
-qint64 WholeLinesSize(QFile& AFile)
+qint64 WholeLinesSize(QFile &AFile)
 {
     constexpr qint64 Step = 64 * 1024;
     qint64 End = AFile.size();
@@ -70,12 +70,12 @@ qint64 WholeLinesSize(QFile& AFile)
 
 } // namespace
 
-QString TSessionFolder::InDataFolder(const QString& ADataFolder)
+QString TSessionFolder::InDataFolder(const QString &ADataFolder)
 {
     return QDir(ADataFolder).filePath(SessionsFolderName);
 }
 
-QString TSessionFolder::NewSessionPath(const QString& ADeviceId, const QDateTime& AStart) const
+QString TSessionFolder::NewSessionPath(const QString &ADeviceId, const QDateTime &AStart) const
 {
     QDir().mkpath(FFolder);
     const QDir Dir(FFolder);
@@ -87,7 +87,7 @@ QString TSessionFolder::NewSessionPath(const QString& ADeviceId, const QDateTime
         // whatever the serials.
         const QString Start = Base + (Try > 1 ? QStringLiteral(".%1").arg(Try, 2, 10, QLatin1Char('0')) : QString());
         bool Taken = false;
-        for (const QString& Name : Dir.entryList({Start + QStringLiteral("*")}, QDir::Files | QDir::System))
+        for (const QString &Name : Dir.entryList({Start + QStringLiteral("*")}, QDir::Files | QDir::System))
             Taken = Taken || Name.at(Start.size()) == u'-' || Name.at(Start.size()) == u'.';
         if (!Taken)
             return Dir.filePath(Start + (Serial.isEmpty() ? QString() : QStringLiteral("-") + Serial) + OpenSuffix);
@@ -97,32 +97,33 @@ QString TSessionFolder::NewSessionPath(const QString& ADeviceId, const QDateTime
 std::vector<TSessionFile> TSessionFolder::List() const
 {
     std::vector<std::pair<QString, TSessionFile>> Named; // by stem: the start, then the serial
-    const QFileInfoList Entries = QDir(FFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::NoDotAndDotDot);
-    for (const QFileInfo& Entry : Entries)
+    const QFileInfoList Entries =
+        QDir(FFolder).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &Entry : Entries)
         if (IsSessionFileName(Entry.fileName()))
             Named.emplace_back(StemOf(Entry.fileName()),
                                TSessionFile{Entry.absoluteFilePath(), Entry.size(), StateOf(Entry.fileName())});
-    std::sort(Named.begin(), Named.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::sort(Named.begin(), Named.end(), [](const auto &A, const auto &B) { return A.first < B.first; });
     std::vector<TSessionFile> Files;
     Files.reserve(Named.size());
-    for (auto& Entry : Named)
+    for (auto &Entry : Named)
         Files.push_back(std::move(Entry.second));
     return Files;
 }
 
-QStringList TSessionFolder::Prune(qint64 AKeepBytes, const QString& AKeep) const
+QStringList TSessionFolder::Prune(qint64 AKeepBytes, const QString &AKeep) const
 {
     std::vector<TSessionFile> Files = List();
     const QString Keep = AKeep.isEmpty() ? QString() : QFileInfo(AKeep).absoluteFilePath();
     // Running sessions, this program's or another's, are neither counted nor removed.
-    std::erase_if(Files, [&Keep](const TSessionFile& AFile) {
+    std::erase_if(Files, [&Keep](const TSessionFile &AFile) {
         return AFile.Path == Keep || (AFile.State == TSessionState::Open && IsBeingWritten(AFile.Path));
     });
     qint64 Total = 0;
-    for (const TSessionFile& File : Files)
+    for (const TSessionFile &File : Files)
         Total += File.Size;
     QStringList Removed;
-    for (const TSessionFile& File : Files) {
+    for (const TSessionFile &File : Files) {
         if (Total <= AKeepBytes)
             break;
         if (QFile::remove(File.Path)) {
@@ -140,13 +141,13 @@ std::optional<TSessionFile> TSessionFolder::UnfinishedLast() const
     const std::vector<TSessionFile> Files = List();
     if (Files.empty())
         return std::nullopt;
-    const TSessionFile& Last = Files.back();
+    const TSessionFile &Last = Files.back();
     if (Last.State != TSessionState::Open || Last.Size == 0 || IsBeingWritten(Last.Path))
         return std::nullopt;
     return Last;
 }
 
-bool TSessionFolder::IsBeingWritten(const QString& APath)
+bool TSessionFolder::IsBeingWritten(const QString &APath)
 {
     const QString LockPath = LockPathOf(APath);
     if (!QFileInfo::exists(LockPath))
@@ -161,9 +162,9 @@ bool TSessionFolder::IsBeingWritten(const QString& APath)
     return Lock.error() == QLockFile::LockFailedError;
 }
 
-QString TSessionFolder::SettleUnfinished(const QString& APath, QString* AError)
+QString TSessionFolder::SettleUnfinished(const QString &APath, QString *AError)
 {
-    const auto Fail = [AError](const QString& AReason) {
+    const auto Fail = [AError](const QString &AReason) {
         if (AError != nullptr)
             *AError = AReason;
         return QString();
@@ -183,7 +184,7 @@ QString TSessionFolder::SettleUnfinished(const QString& APath, QString* AError)
     return Target;
 }
 
-TSessionState TSessionFolder::StateOf(const QString& AFileName)
+TSessionState TSessionFolder::StateOf(const QString &AFileName)
 {
     if (AFileName.endsWith(OpenSuffix))
         return TSessionState::Open;
@@ -192,13 +193,13 @@ TSessionState TSessionFolder::StateOf(const QString& AFileName)
     return TSessionState::Finished;
 }
 
-QString TSessionFolder::LockPathOf(const QString& APath)
+QString TSessionFolder::LockPathOf(const QString &APath)
 {
     const QFileInfo Info(APath);
     return Info.dir().filePath(StemOf(Info.fileName()) + LockSuffix);
 }
 
-QString TSessionFolder::PathInState(const QString& APath, TSessionState AState)
+QString TSessionFolder::PathInState(const QString &APath, TSessionState AState)
 {
     const QFileInfo Info(APath);
     const QString Stem = StemOf(Info.fileName());

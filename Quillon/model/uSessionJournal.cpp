@@ -23,8 +23,7 @@ constexpr qsizetype KeptBufferBytes = qsizetype(8) << 20;
 
 } // namespace
 
-struct TSessionJournal::TShared
-{
+struct TSessionJournal::TShared {
     TOptions Options;
     TFailed OnFailed;
     QFile File; // the writer thread's alone until Done
@@ -43,8 +42,8 @@ struct TSessionJournal::TShared
     std::atomic<qint64> Written{0};
 
     void Run();
-    void WriteLines(const std::vector<QStringList>& ALists, QByteArray& ABuffer);
-    void Fail(const QString& AReason);
+    void WriteLines(const std::vector<QStringList> &ALists, QByteArray &ABuffer);
+    void Fail(const QString &AReason);
 };
 
 void TSessionJournal::TShared::Run()
@@ -79,19 +78,19 @@ void TSessionJournal::TShared::Run()
     Ended.notify_all();
 }
 
-void TSessionJournal::TShared::WriteLines(const std::vector<QStringList>& ALists, QByteArray& ABuffer)
+void TSessionJournal::TShared::WriteLines(const std::vector<QStringList> &ALists, QByteArray &ABuffer)
 {
     // Stateless: every line is whole, nothing carries over to the next one.
     QStringEncoder Encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     qsizetype Need = 0;
-    for (const QStringList& Lines : ALists)
-        for (const QString& Line : Lines)
+    for (const QStringList &Lines : ALists)
+        for (const QString &Line : Lines)
             Need += Encoder.requiredSpace(Line.size()) + LineEndSize;
     if (ABuffer.size() < Need)
         ABuffer.resize(Need);
-    char* Out = ABuffer.data();
-    for (const QStringList& Lines : ALists)
-        for (const QString& Line : Lines) {
+    char *Out = ABuffer.data();
+    for (const QStringList &Lines : ALists)
+        for (const QString &Line : Lines) {
             Out = Encoder.appendToBuffer(Out, Line);
             *Out++ = LineEnd[0];
             *Out++ = LineEnd[1];
@@ -106,7 +105,7 @@ void TSessionJournal::TShared::WriteLines(const std::vector<QStringList>& ALists
         ABuffer = QByteArray();
 }
 
-void TSessionJournal::TShared::Fail(const QString& AReason)
+void TSessionJournal::TShared::Fail(const QString &AReason)
 {
     // What the system took of the failed write is part of a line: the file goes back to
     // its last whole line, so even a program that ends now leaves no torn line.
@@ -123,10 +122,10 @@ void TSessionJournal::TShared::Fail(const QString& AReason)
         OnFailed(AReason);
 }
 
-std::unique_ptr<TSessionJournal> TSessionJournal::Open(const QString& APath, TFailed AOnFailed, QString* AError,
+std::unique_ptr<TSessionJournal> TSessionJournal::Open(const QString &APath, TFailed AOnFailed, QString *AError,
                                                        TOptions AOptions)
 {
-    const auto Fail = [AError](const QString& AReason) {
+    const auto Fail = [AError](const QString &AReason) {
         if (AError != nullptr)
             *AError = AReason;
         return std::unique_ptr<TSessionJournal>();
@@ -144,8 +143,8 @@ std::unique_ptr<TSessionJournal> TSessionJournal::Open(const QString& APath, TFa
     if (!Shared->File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Fail(QStringLiteral("Cannot create \"%1\": %2").arg(APath, Shared->File.errorString()));
     try {
-        TTaskRunner().Start([Shared](const TTaskContext&) { Shared->Run(); });
-    } catch (const std::system_error& Error) {
+        TTaskRunner().Start([Shared](const TTaskContext &) { Shared->Run(); });
+    } catch (const std::system_error &Error) {
         Shared->File.close();
         QFile::remove(APath);
         return Fail(QString::fromLocal8Bit(Error.what()));
@@ -155,8 +154,7 @@ std::unique_ptr<TSessionJournal> TSessionJournal::Open(const QString& APath, TFa
 
 TSessionJournal::TSessionJournal(QString APath, std::shared_ptr<TShared> AShared, std::unique_ptr<QLockFile> ALock)
     : FPath(std::move(APath)), FShared(std::move(AShared)), FLock(std::move(ALock))
-{
-}
+{}
 
 TSessionJournal::~TSessionJournal()
 {
@@ -164,19 +162,19 @@ TSessionJournal::~TSessionJournal()
         Finish();
 }
 
-void TSessionJournal::Append(const QStringList& ALines)
+void TSessionJournal::Append(const QStringList &ALines)
 {
     if (ALines.isEmpty() || FShared->Failed.load(std::memory_order_relaxed))
         return;
     qsizetype Chars = 0;
-    for (const QString& Line : ALines)
+    for (const QString &Line : ALines)
         Chars += Line.size() + LineEndSize;
     bool WakeNow = false;
     {
         std::lock_guard Guard(FShared->Lock);
         if (FShared->Closing)
             return;
-        const TOptions& Options = FShared->Options;
+        const TOptions &Options = FShared->Options;
         if (FShared->WaitingChars + Chars > Options.MaxWaitingChars) {
             FShared->Overflowed = true;
             WakeNow = true;
@@ -212,8 +210,8 @@ QString TSessionJournal::Finish()
     } else {
         // Only after the last write: a file with its finished name is a whole session. One
         // that stopped taking lines is not, and says so by its name.
-        const QString Target = TSessionFolder::PathInState(
-            FPath, FShared->Failed.load() ? TSessionState::Unfinished : TSessionState::Finished);
+        const QString Target = TSessionFolder::PathInState(FPath, FShared->Failed.load() ? TSessionState::Unfinished
+                                                                                         : TSessionState::Finished);
         if (QFile::rename(FPath, Target))
             FPath = Target;
     }

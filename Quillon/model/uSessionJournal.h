@@ -12,11 +12,9 @@
 #include <functional>
 #include <memory>
 
-class TSessionJournal
-{
+class TSessionJournal {
 public:
-    struct TOptions
-    {
+    struct TOptions {
         // Lines wait at most this long before they are written (no fsync: what the system
         // has taken survives a kill of the program).
         std::chrono::milliseconds FlushInterval{250};
@@ -27,25 +25,25 @@ public:
         qsizetype MaxWaitingChars = qsizetype(64) << 20;
     };
     // Called once, on the writer thread, when the file stops taking lines.
-    using TFailed = std::function<void(const QString& AReason)>;
+    using TFailed = std::function<void(const QString &AReason)>;
 
     // Creates the file at APath (an ".open.log" name of TSessionFolder), appending
     // and takes its lock. Null with AError set when either cannot be made.
-    [[nodiscard]] static std::unique_ptr<TSessionJournal> Open(const QString& APath, TFailed AOnFailed, QString* AError,
+    [[nodiscard]] static std::unique_ptr<TSessionJournal> Open(const QString &APath, TFailed AOnFailed, QString *AError,
                                                                TOptions AOptions);
-    [[nodiscard]] static std::unique_ptr<TSessionJournal> Open(const QString& APath, TFailed AOnFailed, QString* AError)
+    [[nodiscard]] static std::unique_ptr<TSessionJournal> Open(const QString &APath, TFailed AOnFailed, QString *AError)
     {
         return Open(APath, std::move(AOnFailed), AError, TOptions());
     }
     // Finishes, when Finish has not run.
     ~TSessionJournal();
-    TSessionJournal(const TSessionJournal&) = delete;
-    TSessionJournal& operator=(const TSessionJournal&) = delete;
+    TSessionJournal(const TSessionJournal &) = delete;
+    TSessionJournal &operator=(const TSessionJournal &) = delete;
 
     // Queues the lines (as received, without line ends) for the file; cheap, any thread.
     // Nothing happens once the file has failed or finished.
-    void Append(const QStringList& ALines);
-    void Append(const QString& ALine) { Append(QStringList{ALine}); }
+    void Append(const QStringList &ALines);
+    void Append(const QString &ALine) { Append(QStringList{ALine}); }
 
     // The normal end: writes what waits, closes the file and renames it to its finished
     // name, or its unfinished one when the file failed (an empty session leaves no file).
@@ -56,7 +54,7 @@ public:
     // The reason of the failure; empty while none.
     [[nodiscard]] QString FailReason() const;
     // The path the file has now.
-    [[nodiscard]] const QString& Path() const { return FPath; }
+    [[nodiscard]] const QString &Path() const { return FPath; }
     // Bytes the system has taken so far.
     [[nodiscard]] qint64 BytesWritten() const;
 

@@ -7,14 +7,14 @@
 #include <emmintrin.h>
 #endif
 
-const char* FindLineEnd(const char* ABegin, const char* AEnd, bool& ANonAscii)
+const char *FindLineEnd(const char *ABegin, const char *AEnd, bool &ANonAscii)
 {
-    const char* p = ABegin;
+    const char *p = ABegin;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     while (AEnd - p >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const unsigned ends = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
         const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
@@ -41,7 +41,7 @@ const char* FindLineEnd(const char* ABegin, const char* AEnd, bool& ANonAscii)
 
 namespace {
 // Length of the well-formed sequence starting at p (p < end, *p >= 0x80), or 0.
-std::size_t SequenceLength(const unsigned char* p, const unsigned char* end)
+std::size_t SequenceLength(const unsigned char *p, const unsigned char *end)
 {
     const unsigned char c = *p;
     std::size_t len;
@@ -73,7 +73,7 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end)
     return len;
 }
 
-const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
+const unsigned char *SkipAscii(const unsigned char *p, const unsigned char *end)
 {
     while (end - p >= 8) {
         std::uint64_t w;
@@ -90,7 +90,7 @@ const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
 
 bool IsValidUtf8(std::string_view AText)
 {
-    auto p = reinterpret_cast<const unsigned char*>(AText.data());
+    auto p = reinterpret_cast<const unsigned char *>(AText.data());
     const auto end = p + AText.size();
     for (;;) {
         p = SkipAscii(p, end);
@@ -103,13 +103,13 @@ bool IsValidUtf8(std::string_view AText)
     }
 }
 
-void AppendRepairedUtf8(std::string& AOut, std::string_view AText)
+void AppendRepairedUtf8(std::string &AOut, std::string_view AText)
 {
-    auto p = reinterpret_cast<const unsigned char*>(AText.data());
+    auto p = reinterpret_cast<const unsigned char *>(AText.data());
     const auto end = p + AText.size();
     while (p < end) {
         const auto run = SkipAscii(p, end);
-        AOut.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(run - p));
+        AOut.append(reinterpret_cast<const char *>(p), static_cast<std::size_t>(run - p));
         p = run;
         if (p == end)
             break;
@@ -118,7 +118,7 @@ void AppendRepairedUtf8(std::string& AOut, std::string_view AText)
             AOut.append("\xEF\xBF\xBD", 3);
             ++p;
         } else {
-            AOut.append(reinterpret_cast<const char*>(p), len);
+            AOut.append(reinterpret_cast<const char *>(p), len);
             p += len;
         }
     }

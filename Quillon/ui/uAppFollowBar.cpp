@@ -28,14 +28,14 @@ namespace {
 constexpr int NoteMs = 6000;
 
 // Runs adb with each argument whole; keeps at most AMaxChars of its output.
-QString RunAdbCapped(const QString& AADBPath, const QStringList& AArguments, qsizetype AMaxChars)
+QString RunAdbCapped(const QString &AADBPath, const QStringList &AArguments, qsizetype AMaxChars)
 {
     QStringList Quoted;
-    for (const QString& Argument : AArguments)
+    for (const QString &Argument : AArguments)
         Quoted << ArgumentText(Argument);
     QString Output;
     QString Ignored;
-    RunCaptured(AADBPath, Quoted.join(u' '), false, Ignored, [&](const QString& AChunk) {
+    RunCaptured(AADBPath, Quoted.join(u' '), false, Ignored, [&](const QString &AChunk) {
         if (Output.size() < AMaxChars)
             Output += AChunk.left(AMaxChars - Output.size());
     });
@@ -43,24 +43,24 @@ QString RunAdbCapped(const QString& AADBPath, const QStringList& AArguments, qsi
 }
 
 // The row of the filter bar that holds ATID.
-QHBoxLayout* RowOf(QWidget* ABox, QWidget* AEdit)
+QHBoxLayout *RowOf(QWidget *ABox, QWidget *AEdit)
 {
-    auto* Box = qobject_cast<QVBoxLayout*>(ABox->layout());
+    auto *Box = qobject_cast<QVBoxLayout *>(ABox->layout());
     for (int i = 0; Box && i < Box->count(); ++i)
-        if (auto* Row = qobject_cast<QHBoxLayout*>(Box->itemAt(i)->layout()); Row && Row->indexOf(AEdit) >= 0)
+        if (auto *Row = qobject_cast<QHBoxLayout *>(Box->itemAt(i)->layout()); Row && Row->indexOf(AEdit) >= 0)
             return Row;
     return nullptr;
 }
 
 } // namespace
 
-TAppFollowBar::TAppFollowBar(QWidget& AWindow, TLogFilter& AFilter, TDisplayLogLineList& AList, TLogGrid& AGrid,
-                             const TFilterBarControls& AFilterBar, TContext AContext)
+TAppFollowBar::TAppFollowBar(QWidget &AWindow, TLogFilter &AFilter, TDisplayLogLineList &AList, TLogGrid &AGrid,
+                             const TFilterBarControls &AFilterBar, TContext AContext)
     : QObject(&AWindow), FFilter(AFilter), FList(AList), FGrid(AGrid), FWindow(AWindow), FContext(std::move(AContext)),
       FPollRunner(std::make_unique<TTaskRunner>(this)), FPackageRunner(std::make_unique<TTaskRunner>(this)),
       FLookupRunner(std::make_unique<TTaskRunner>(this))
 {
-    QWidget* Parent = AFilterBar.edtTID->parentWidget();
+    QWidget *Parent = AFilterBar.edtTID->parentWidget();
     FLabel = new QLabel(QStringLiteral("pac&kage"), Parent);
     FLabel->setObjectName(QStringLiteral("lblFollowApp"));
     FEdit = new QLineEdit(Parent);
@@ -69,7 +69,8 @@ TAppFollowBar::TAppFollowBar(QWidget& AWindow, TLogFilter& AFilter, TDisplayLogL
     // Narrow enough that the term field keeps its room at the window's smallest width.
     FEdit->setFixedWidth(130);
     FEdit->setPlaceholderText(QStringLiteral("follow an app"));
-    FEdit->setToolTip(QStringLiteral("Shows the lines of this app's processes, also after it restarts (Enter sets it)"));
+    FEdit->setToolTip(
+        QStringLiteral("Shows the lines of this app's processes, also after it restarts (Enter sets it)"));
     FLabel->setBuddy(FEdit);
     FPackageModel = new QStringListModel(this);
     FCompleter = new QCompleter(FPackageModel, this);
@@ -77,14 +78,14 @@ TAppFollowBar::TAppFollowBar(QWidget& AWindow, TLogFilter& AFilter, TDisplayLogL
     FCompleter->setFilterMode(Qt::MatchContains);
     FEdit->setCompleter(FCompleter);
     FEdit->installEventFilter(this);
-    if (QHBoxLayout* Row = RowOf(AFilterBar.grpbxFilter, AFilterBar.edtTID)) {
+    if (QHBoxLayout *Row = RowOf(AFilterBar.grpbxFilter, AFilterBar.edtTID)) {
         const int At = Row->indexOf(AFilterBar.edtTID) + 1;
         Row->insertSpacing(At, 6);
         Row->insertWidget(At + 1, FLabel);
         Row->insertWidget(At + 2, FEdit);
     }
     connect(FEdit, &QLineEdit::returnPressed, this, [this] { FollowApp(FEdit->text()); });
-    connect(FEdit, &QLineEdit::textChanged, this, [this](const QString& AText) {
+    connect(FEdit, &QLineEdit::textChanged, this, [this](const QString &AText) {
         // The clear button ends following at once, as clearing the PID field and applying would.
         if (AText.isEmpty() && FFollow)
             FollowApp({});
@@ -131,9 +132,9 @@ void TAppFollowBar::Shutdown()
     }
 }
 
-void TAppFollowBar::AddToPopup(QMenu& AMenu, QAction* AAfter)
+void TAppFollowBar::AddToPopup(QMenu &AMenu, QAction *AAfter)
 {
-    const QList<QAction*> Actions = AMenu.actions();
+    const QList<QAction *> Actions = AMenu.actions();
     const qsizetype At = AAfter ? Actions.indexOf(AAfter) : -1;
     AMenu.insertAction(At >= 0 && At + 1 < Actions.size() ? Actions[At + 1] : nullptr, FActionShowApp);
 }
@@ -145,7 +146,7 @@ bool TAppFollowBar::CanAskDevice() const
     return !Adb.isEmpty() && QFileInfo(Adb).isFile() && !Device.isEmpty();
 }
 
-void TAppFollowBar::FollowApp(const QString& APackage)
+void TAppFollowBar::FollowApp(const QString &APackage)
 {
     if (FShutDown)
         return;
@@ -188,12 +189,12 @@ void TAppFollowBar::Poll()
     const std::int32_t ListedAt = FList.LogCount();
     auto Pids = std::make_shared<std::vector<int>>();
     FPollRunner->Start(
-        [Adb, Device, Package, Pids](const TTaskContext&) {
+        [Adb, Device, Package, Pids](const TTaskContext &) {
             const QStringList Lines = QueryProcessListing(
-                Device, [&](const QStringList& AArguments) { return RunAdbCapped(Adb, AArguments, MaxListingChars); });
+                Device, [&](const QStringList &AArguments) { return RunAdbCapped(Adb, AArguments, MaxListingChars); });
             *Pids = TAppFollow::AppPidsInListing(Lines, Package);
         },
-        [this, Package, Device, Pids, ListedAt](const TTaskEnd& AEnd) {
+        [this, Package, Device, Pids, ListedAt](const TTaskEnd &AEnd) {
             if (AEnd.Superseded || FShutDown)
                 return;
             FPolling = false;
@@ -201,8 +202,8 @@ void TAppFollowBar::Poll()
         });
 }
 
-void TAppFollowBar::PollEnded(const QString& APackage, const QString& ADeviceId, std::int32_t AListedAt,
-                              const std::vector<int>& APids)
+void TAppFollowBar::PollEnded(const QString &APackage, const QString &ADeviceId, std::int32_t AListedAt,
+                              const std::vector<int> &APids)
 {
     if (!FFollow || FFollow->Package() != APackage)
         return;
@@ -242,14 +243,14 @@ void TAppFollowBar::ShowWithThisApp()
     const QString Device = FContext.DeviceId();
     auto Found = std::make_shared<QString>();
     FLookupRunner->Start(
-        [Adb, Device, PidText, Found](const TTaskContext&) {
+        [Adb, Device, PidText, Found](const TTaskContext &) {
             const TProcessList List = TProcessList::Parse(QueryProcessListing(
-                Device, [&](const QStringList& AArguments) { return RunAdbCapped(Adb, AArguments, MaxListingChars); }));
-            for (const TProcess& Process : List.Items())
+                Device, [&](const QStringList &AArguments) { return RunAdbCapped(Adb, AArguments, MaxListingChars); }));
+            for (const TProcess &Process : List.Items())
                 if (Process.FPID == PidText)
                     *Found = Process.FProcess.trimmed();
         },
-        [this, PidText, Found](const TTaskEnd& AEnd) {
+        [this, PidText, Found](const TTaskEnd &AEnd) {
             if (AEnd.Superseded || FShutDown)
                 return;
             if (Found->isEmpty())
@@ -270,13 +271,14 @@ void TAppFollowBar::LoadPackages()
     const QString Adb = FContext.ADBPath();
     auto Names = std::make_shared<QStringList>();
     FPackageRunner->Start(
-        [Adb, Device, Names](const TTaskContext&) {
-            *Names = ParsePackageList(RunAdbCapped(
-                Adb, {QStringLiteral("-s"), Device, QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"),
-                      QStringLiteral("packages")},
-                MaxListingChars));
+        [Adb, Device, Names](const TTaskContext &) {
+            *Names = ParsePackageList(
+                RunAdbCapped(Adb,
+                             {QStringLiteral("-s"), Device, QStringLiteral("shell"), QStringLiteral("pm"),
+                              QStringLiteral("list"), QStringLiteral("packages")},
+                             MaxListingChars));
         },
-        [this, Device, Names](const TTaskEnd& AEnd) {
+        [this, Device, Names](const TTaskEnd &AEnd) {
             if (AEnd.Superseded || FShutDown)
                 return;
             if (Names->isEmpty())
@@ -296,7 +298,7 @@ void TAppFollowBar::UpdateActions()
     FActionShowApp->setEnabled(FGrid.RowCount() > 0);
 }
 
-bool TAppFollowBar::eventFilter(QObject* AWatched, QEvent* AEvent)
+bool TAppFollowBar::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AWatched == FEdit && AEvent->type() == QEvent::FocusIn)
         LoadPackages();
@@ -314,11 +316,13 @@ void TAppFollowBar::UpdateLabel()
     if (FFollow)
         for (int Pid : FFollow->Pids().Pids())
             Ids << QString::number(Pid);
-    FEdit->setToolTip(FFollow ? QStringLiteral("%1: PIDs %2").arg(Followed, Ids.isEmpty() ? QStringLiteral("none yet") : Ids.join(QStringLiteral(", ")))
-                              : QStringLiteral("Shows the lines of this app's processes, also after it restarts (Enter sets it)"));
+    FEdit->setToolTip(
+        FFollow ? QStringLiteral("%1: PIDs %2")
+                      .arg(Followed, Ids.isEmpty() ? QStringLiteral("none yet") : Ids.join(QStringLiteral(", ")))
+                : QStringLiteral("Shows the lines of this app's processes, also after it restarts (Enter sets it)"));
 }
 
-void TAppFollowBar::ShowNote(const QString& AText)
+void TAppFollowBar::ShowNote(const QString &AText)
 {
     delete FNoteBar.data();
     FNoteBar = TStatusBarArea::AddBar(&FWindow, AText);

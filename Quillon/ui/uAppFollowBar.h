@@ -41,19 +41,19 @@ public:
         std::function<bool()> Logging; // a logcat session runs
     };
 
-    TAppFollowBar(QWidget& AWindow, TLogFilter& AFilter, TDisplayLogLineList& AList, TLogGrid& AGrid,
-                  const TFilterBarControls& AFilterBar, TContext AContext);
+    TAppFollowBar(QWidget &AWindow, TLogFilter &AFilter, TDisplayLogLineList &AList, TLogGrid &AGrid,
+                  const TFilterBarControls &AFilterBar, TContext AContext);
     ~TAppFollowBar() override;
 
-    [[nodiscard]] QLabel* lblFollowApp() const { return FLabel; }
-    [[nodiscard]] QLineEdit* edtFollowApp() const { return FEdit; }
-    [[nodiscard]] QAction* ActionShowApp() const { return FActionShowApp; }
+    [[nodiscard]] QLabel *lblFollowApp() const { return FLabel; }
+    [[nodiscard]] QLineEdit *edtFollowApp() const { return FEdit; }
+    [[nodiscard]] QAction *ActionShowApp() const { return FActionShowApp; }
     // Puts "Show with this app" after AAfter in AMenu.
-    void AddToPopup(QMenu& AMenu, QAction* AAfter);
+    void AddToPopup(QMenu &AMenu, QAction *AAfter);
 
     // Follows APackage (trimmed); empty stops following. Re-filters the rows.
-    void FollowApp(const QString& APackage);
-    [[nodiscard]] const TAppFollow* Follow() const { return FFollow.get(); }
+    void FollowApp(const QString &APackage);
+    [[nodiscard]] const TAppFollow *Follow() const { return FFollow.get(); }
     // The package of the current row's process, from the stream or the process list.
     void ShowWithThisApp();
     // The device's packages for the completion (loaded once per device).
@@ -64,26 +64,27 @@ public:
     void Shutdown();
 
 protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void Poll();
-    void PollEnded(const QString& APackage, const QString& ADeviceId, std::int32_t AListedAt, const std::vector<int>& APids);
+    void PollEnded(const QString &APackage, const QString &ADeviceId, std::int32_t AListedAt,
+                   const std::vector<int> &APids);
     void UpdateLabel();
-    void ShowNote(const QString& AText);
+    void ShowNote(const QString &AText);
     [[nodiscard]] bool CanAskDevice() const;
 
-    TLogFilter& FFilter;
-    TDisplayLogLineList& FList;
-    TLogGrid& FGrid;
-    QWidget& FWindow;
+    TLogFilter &FFilter;
+    TDisplayLogLineList &FList;
+    TLogGrid &FGrid;
+    QWidget &FWindow;
     TContext FContext;
-    QLabel* FLabel = nullptr;
-    QLineEdit* FEdit = nullptr;
-    QCompleter* FCompleter = nullptr;
-    QStringListModel* FPackageModel = nullptr;
-    QAction* FActionShowApp = nullptr;
-    QTimer* FPollTimer = nullptr;
+    QLabel *FLabel = nullptr;
+    QLineEdit *FEdit = nullptr;
+    QCompleter *FCompleter = nullptr;
+    QStringListModel *FPackageModel = nullptr;
+    QAction *FActionShowApp = nullptr;
+    QTimer *FPollTimer = nullptr;
     std::unique_ptr<TAppFollow> FFollow;
     std::unique_ptr<TTaskRunner> FPollRunner;
     std::unique_ptr<TTaskRunner> FPackageRunner;

@@ -31,14 +31,15 @@ QString KindText(TCrashKind AKind)
     return {};
 }
 
-QLabel* BarLabel(QWidget* ABar)
+QLabel *BarLabel(QWidget *ABar)
 {
-    return ABar ? ABar->findChild<QLabel*>(QStringLiteral("StatusBarLabel")) : nullptr;
+    return ABar ? ABar->findChild<QLabel *>(QStringLiteral("StatusBarLabel")) : nullptr;
 }
 
 } // namespace
 
-TCrashJump::TCrashJump(QWidget& AWindow, TDisplayLogLineList& AList, TLogGrid& AGrid, std::function<void()> ACompleteRows)
+TCrashJump::TCrashJump(QWidget &AWindow, TDisplayLogLineList &AList, TLogGrid &AGrid,
+                       std::function<void()> ACompleteRows)
     : QObject(&AWindow), FWindow(AWindow), FList(AList), FGrid(AGrid), FCompleteRows(std::move(ACompleteRows))
 {
     FNext = new QAction(QStringLiteral("Next crash"), this);
@@ -67,11 +68,11 @@ TCrashJump::~TCrashJump()
     delete FStatusBar.data();
 }
 
-void TCrashJump::AddToMenu(QMenu& AMenu, QAction* ABefore)
+void TCrashJump::AddToMenu(QMenu &AMenu, QAction *ABefore)
 {
-    const QList<QAction*> Actions = AMenu.actions();
+    const QList<QAction *> Actions = AMenu.actions();
     const qsizetype At = ABefore ? Actions.indexOf(ABefore) : -1;
-    QAction* Next = At >= 0 && At + 1 < Actions.size() ? Actions[At + 1] : nullptr;
+    QAction *Next = At >= 0 && At + 1 < Actions.size() ? Actions[At + 1] : nullptr;
     AMenu.insertAction(Next, FNext);
     AMenu.insertAction(Next, FPrev);
 }
@@ -95,7 +96,7 @@ void TCrashJump::PrevCrash()
 
 QString TCrashJump::StatusText() const
 {
-    const QLabel* Label = BarLabel(FStatusBar);
+    const QLabel *Label = BarLabel(FStatusBar);
     return Label ? Label->text() : QString();
 }
 
@@ -112,7 +113,8 @@ void TCrashJump::Jump(TSearchDirection ADirection)
     const RowIndex From = Current.IsValid() ? (Down ? Current + 1 : Current - 1) : RowIndex(Down ? 0 : Rows - 1);
     const RowIndex Found = FindCrash(FList, From, ADirection);
     if (!Found.IsValid()) {
-        FNote = Down ? QStringLiteral("no crash below the current row.") : QStringLiteral("no crash above the current row.");
+        FNote = Down ? QStringLiteral("no crash below the current row.")
+                     : QStringLiteral("no crash above the current row.");
         ShowCount(FLastCrash, FNote);
         FRecountTimer->start();
         FHideTimer->start();
@@ -135,17 +137,17 @@ void TCrashJump::Jump(TSearchDirection ADirection)
     FHideTimer->start();
 }
 
-void TCrashJump::ShowCount(RowIndex ACrash, const QString& ANote)
+void TCrashJump::ShowCount(RowIndex ACrash, const QString &ANote)
 {
     const std::int32_t Count = FCounter.Count(FList);
     // The crash's place stays true while the rows only grow at the end.
     const bool Placed = ACrash.IsValid() && FList.ClearGeneration() == FLastGeneration && FLastOrdinal > 0;
-    QString Text = Placed ? QStringLiteral("crash %1 of %2 (%3)").arg(FLastOrdinal).arg(Count).arg(FLastKind)
-                          : Count == 1 ? QStringLiteral("1 crash among the shown rows")
-                                       : QStringLiteral("%1 crashes among the shown rows").arg(Count);
+    QString Text = Placed       ? QStringLiteral("crash %1 of %2 (%3)").arg(FLastOrdinal).arg(Count).arg(FLastKind)
+                   : Count == 1 ? QStringLiteral("1 crash among the shown rows")
+                                : QStringLiteral("%1 crashes among the shown rows").arg(Count);
     if (!ANote.isEmpty())
         Text += QStringLiteral(": ") + ANote;
-    if (QLabel* Label = BarLabel(FStatusBar)) {
+    if (QLabel *Label = BarLabel(FStatusBar)) {
         Label->setText(Text);
     } else {
         FStatusBar = TStatusBarArea::AddBar(&FWindow, Text);

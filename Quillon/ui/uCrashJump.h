@@ -26,13 +26,13 @@ public:
     static constexpr int CountShownMs = 15000;
 
     // ACompleteRows: tests every untested record now (a jump needs all rows).
-    TCrashJump(QWidget& AWindow, TDisplayLogLineList& AList, TLogGrid& AGrid, std::function<void()> ACompleteRows);
+    TCrashJump(QWidget &AWindow, TDisplayLogLineList &AList, TLogGrid &AGrid, std::function<void()> ACompleteRows);
     ~TCrashJump() override;
 
-    [[nodiscard]] QAction* ActionEditNextCrash() const { return FNext; }
-    [[nodiscard]] QAction* ActionEditPrevCrash() const { return FPrev; }
+    [[nodiscard]] QAction *ActionEditNextCrash() const { return FNext; }
+    [[nodiscard]] QAction *ActionEditPrevCrash() const { return FPrev; }
     // Puts both after ABefore's position in AMenu (at its end when ABefore is null).
-    void AddToMenu(QMenu& AMenu, QAction* ABefore);
+    void AddToMenu(QMenu &AMenu, QAction *ABefore);
 
     // Enabled while there are rows.
     void UpdateActions();
@@ -43,19 +43,19 @@ public:
 
 private:
     void Jump(TSearchDirection ADirection);
-    void ShowCount(RowIndex ACrash, const QString& ANote);
+    void ShowCount(RowIndex ACrash, const QString &ANote);
     void HideCount();
 
-    QWidget& FWindow;
-    TDisplayLogLineList& FList;
-    TLogGrid& FGrid;
+    QWidget &FWindow;
+    TDisplayLogLineList &FList;
+    TLogGrid &FGrid;
     std::function<void()> FCompleteRows;
-    QAction* FNext = nullptr;
-    QAction* FPrev = nullptr;
+    QAction *FNext = nullptr;
+    QAction *FPrev = nullptr;
     TCrashCounter FCounter;
     QPointer<QWidget> FStatusBar;
-    QTimer* FHideTimer = nullptr;
-    QTimer* FRecountTimer = nullptr;
+    QTimer *FHideTimer = nullptr;
+    QTimer *FRecountTimer = nullptr;
     RowIndex FLastCrash;
     std::uint64_t FLastGeneration = 0;
     std::int32_t FLastOrdinal = 0;

@@ -31,30 +31,30 @@ const QString TextSetFilter = QStringLiteral("&set filter");
 const QString TextString = QStringLiteral("&string");
 
 template <class T>
-T* Named(T* AObject, const char* AName)
+T *Named(T *AObject, const char *AName)
 {
     AObject->setObjectName(QLatin1StringView(AName));
     return AObject;
 }
 
-bool IsEnter(const QKeyEvent* AEvent)
+bool IsEnter(const QKeyEvent *AEvent)
 {
     return AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
 }
 
-void FillBar(QFrame* ABar, const QColor& AColor)
+void FillBar(QFrame *ABar, const QColor &AColor)
 {
-    ABar->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(AColor.name(QColor::HexRgb)));
+    ABar->setStyleSheet(
+        QStringLiteral("QFrame { background-color: %1; border: none; }").arg(AColor.name(QColor::HexRgb)));
 }
 
 // A level box, its bar, and the level's colour and setting.
-struct TLevelBox
-{
-    QCheckBox* TFilterBarControls::*Box;
-    QFrame* TFilterBarControls::*Bar;
-    const char* BoxName;
-    const char* BarName;
-    const char* Text;
+struct TLevelBox {
+    QCheckBox *TFilterBarControls::*Box;
+    QFrame *TFilterBarControls::*Bar;
+    const char *BoxName;
+    const char *BarName;
+    const char *Text;
     TLogLevel Level;
     QRgb TLevelColors::*Color;
     bool (TIniManager::*Get)() const;
@@ -79,12 +79,12 @@ const std::array<TLevelBox, 6> LevelBoxes{{
 
 } // namespace
 
-TFilterBar::TFilterBar(QWidget* AParent, TLogFilter& AFilter, TDisplayLogLineList& AList, QAction* AUseAppName,
-                       QAction* AUseBody)
+TFilterBar::TFilterBar(QWidget *AParent, TLogFilter &AFilter, TDisplayLogLineList &AList, QAction *AUseAppName,
+                       QAction *AUseBody)
     : QObject(AParent), FFilter(AFilter), FList(AList), FUseAppName(AUseAppName), FUseBody(AUseBody)
 {
     C.grpbxFilter = Named(new QGroupBox(QStringLiteral("filter"), AParent), "grpbxFilter");
-    auto* FilterLayout = new QVBoxLayout(C.grpbxFilter);
+    auto *FilterLayout = new QVBoxLayout(C.grpbxFilter);
     FilterLayout->setContentsMargins(6, 2, 6, 4);
     FilterLayout->setSpacing(3);
     BuildLevelRow(C.grpbxFilter);
@@ -97,7 +97,7 @@ TFilterBar::TFilterBar(QWidget* AParent, TLogFilter& AFilter, TDisplayLogLineLis
 
     connect(C.btnFilter, &QPushButton::clicked, this, &TFilterBar::ApplyFilter);
     connect(C.btnFilter, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { C.popupMenuFilter->popup(C.btnFilter->mapToGlobal(APos)); });
+            [this](const QPoint &APos) { C.popupMenuFilter->popup(C.btnFilter->mapToGlobal(APos)); });
     connect(C.btnFilterClear, &QPushButton::clicked, this, &TFilterBar::ClearFilter);
     connect(C.edtPID, &QLineEdit::textChanged, this, &TFilterBar::UpdatePidTidLabels);
     connect(C.edtTID, &QLineEdit::textChanged, this, &TFilterBar::UpdatePidTidLabels);
@@ -107,15 +107,15 @@ TFilterBar::TFilterBar(QWidget* AParent, TLogFilter& AFilter, TDisplayLogLineLis
     C.cmbbxAppName->installEventFilter(this);
 }
 
-void TFilterBar::BuildLevelRow(QWidget* AParent)
+void TFilterBar::BuildLevelRow(QWidget *AParent)
 {
-    auto* LevelRow = new QHBoxLayout;
+    auto *LevelRow = new QHBoxLayout;
     LevelRow->setSpacing(6);
-    for (const TLevelBox& Level : LevelBoxes) {
-        auto* Cell = new QVBoxLayout;
+    for (const TLevelBox &Level : LevelBoxes) {
+        auto *Cell = new QVBoxLayout;
         Cell->setSpacing(0);
-        QCheckBox* Box = Named(new QCheckBox(QLatin1StringView(Level.Text), AParent), Level.BoxName);
-        QFrame* Bar = Named(new QFrame(AParent), Level.BarName);
+        QCheckBox *Box = Named(new QCheckBox(QLatin1StringView(Level.Text), AParent), Level.BoxName);
+        QFrame *Bar = Named(new QFrame(AParent), Level.BarName);
         Bar->setFixedHeight(4);
         Bar->setFrameShape(QFrame::NoFrame);
         C.*Level.Box = Box;
@@ -134,12 +134,12 @@ void TFilterBar::BuildLevelRow(QWidget* AParent)
     C.lblHighlightText->setBuddy(C.edtHighlightText);
     LevelRow->addWidget(C.lblHighlightText);
     LevelRow->addWidget(C.edtHighlightText, 1);
-    static_cast<QVBoxLayout*>(C.grpbxFilter->layout())->addLayout(LevelRow);
+    static_cast<QVBoxLayout *>(C.grpbxFilter->layout())->addLayout(LevelRow);
 }
 
-void TFilterBar::BuildTermRow(QWidget* AParent)
+void TFilterBar::BuildTermRow(QWidget *AParent)
 {
-    auto* TermRow = new QHBoxLayout;
+    auto *TermRow = new QHBoxLayout;
     TermRow->setSpacing(4);
     C.lblPid = Named(new QLabel(QStringLiteral("&PID"), AParent), "lblPid");
     C.edtPID = Named(new QLineEdit(AParent), "edtPID");
@@ -152,9 +152,10 @@ void TFilterBar::BuildTermRow(QWidget* AParent)
     C.edtTID->setFixedWidth(80);
     C.lblTID->setBuddy(C.edtTID);
     C.lblFilter = Named(new QLabel(TextString, AParent), "lblFilter");
-    C.lblFilter->setMinimumWidth(QFontMetrics(C.lblFilter->font()).horizontalAdvance(QStringLiteral("set filter")) + 12);
+    C.lblFilter->setMinimumWidth(QFontMetrics(C.lblFilter->font()).horizontalAdvance(QStringLiteral("set filter")) +
+                                 12);
     C.cmbbxAppName = Named(new TDropDownEdit(AParent, QStringLiteral("AppName")), "cmbbxAppName");
-    C.cmbbxAppName->SetSameText([](const QString& A, const QString& B) { return SameTextAscii(A, B); });
+    C.cmbbxAppName->SetSameText([](const QString &A, const QString &B) { return SameTextAscii(A, B); });
     C.lblFilter->setBuddy(C.cmbbxAppName);
     C.btnFilter = Named(new QPushButton(QStringLiteral("filte&r"), AParent), "btnFilter");
     C.btnFilter->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -173,18 +174,18 @@ void TFilterBar::BuildTermRow(QWidget* AParent)
     TermRow->addWidget(C.cmbbxAppName, 1);
     TermRow->addWidget(C.btnFilter);
     TermRow->addWidget(C.btnFilterClear);
-    static_cast<QVBoxLayout*>(C.grpbxFilter->layout())->addLayout(TermRow);
+    static_cast<QVBoxLayout *>(C.grpbxFilter->layout())->addLayout(TermRow);
 }
 
 void TFilterBar::BuildKeyboardReach()
 {
     // The menu bar owns Alt+F, Alt+E, Alt+P and Alt+T (File, Edit, Preference, Tools), and
     // "de&vices" Alt+V: the controls marked with those letters answer Alt+Shift+letter.
-    for (QCheckBox* Box : {C.chbxFatal, C.chbxError, C.chbxVerbose})
+    for (QCheckBox *Box : {C.chbxFatal, C.chbxError, C.chbxVerbose})
         Box->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | QKeySequence::mnemonic(Box->text())[0].key()));
-    const std::array<std::pair<Qt::Key, QLineEdit*>, 2> Edits{{{Qt::Key_P, C.edtPID}, {Qt::Key_T, C.edtTID}}};
-    for (const auto& [Key, Edit] : Edits) {
-        auto* Shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Key), C.grpbxFilter->window());
+    const std::array<std::pair<Qt::Key, QLineEdit *>, 2> Edits{{{Qt::Key_P, C.edtPID}, {Qt::Key_T, C.edtTID}}};
+    for (const auto &[Key, Edit] : Edits) {
+        auto *Shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Key), C.grpbxFilter->window());
         connect(Shortcut, &QShortcut::activated, Edit, [Edit] {
             Edit->setFocus(Qt::ShortcutFocusReason);
             Edit->selectAll();
@@ -244,13 +245,13 @@ void TFilterBar::ClearFilter()
         FOnCleared(Noted);
 }
 
-void TFilterBar::FilterByPID(const QString& APID)
+void TFilterBar::FilterByPID(const QString &APID)
 {
     C.edtPID->setText(APID);
     ApplyFilter();
 }
 
-void TFilterBar::FilterByAppName(const QString& AApp)
+void TFilterBar::FilterByAppName(const QString &AApp)
 {
     C.cmbbxAppName->setText(AApp);
     FUseAppName->setChecked(true);
@@ -266,7 +267,7 @@ void TFilterBar::ResetDisplayLog()
 void TFilterBar::UpdateLevelFilter()
 {
     TLogLevelSet Level{TLogLevel::None};
-    for (const TLevelBox& Box : LevelBoxes)
+    for (const TLevelBox &Box : LevelBoxes)
         if ((C.*Box.Box)->isChecked())
             Level.Include(Box.Level);
     FFilter.SetLevel(Level);
@@ -278,7 +279,7 @@ void TFilterBar::UseFieldsChanged()
         ApplyFilter();
 }
 
-void TFilterBar::SetLabelMarked(QLabel* ALabel, bool AMarked)
+void TFilterBar::SetLabelMarked(QLabel *ALabel, bool AMarked)
 {
     // A label's own style sheet wins over the window's style, as the mark must.
     ALabel->setStyleSheet(AMarked ? QStringLiteral("QLabel { font-weight: bold; color: #ff0000; }") : QString());
@@ -298,9 +299,9 @@ void TFilterBar::UpdatePidTidLabels()
     SetLabelMarked(C.lblTID, C.edtTID->text() != FFilter.TID());
 }
 
-void TFilterBar::Restore(const TIniManager& ASettings)
+void TFilterBar::Restore(const TIniManager &ASettings)
 {
-    for (const TLevelBox& Box : LevelBoxes) {
+    for (const TLevelBox &Box : LevelBoxes) {
         const QSignalBlocker Blocker(C.*Box.Box);
         (C.*Box.Box)->setChecked((ASettings.*Box.Get)());
     }
@@ -310,33 +311,33 @@ void TFilterBar::Restore(const TIniManager& ASettings)
     C.cmbbxAppName->SetHistory(History);
 }
 
-void TFilterBar::Store(TIniManager& ASettings) const
+void TFilterBar::Store(TIniManager &ASettings) const
 {
-    for (const TLevelBox& Box : LevelBoxes)
+    for (const TLevelBox &Box : LevelBoxes)
         (ASettings.*Box.Set)((C.*Box.Box)->isChecked());
 }
 
-void TFilterBar::SetLevelColors(const TLevelColors& AColors)
+void TFilterBar::SetLevelColors(const TLevelColors &AColors)
 {
     FLevelColors = AColors;
-    for (const TLevelBox& Box : LevelBoxes)
+    for (const TLevelBox &Box : LevelBoxes)
         // The text keeps the style's colour; the level's colour shows in the bar under it.
         (C.*Box.Box)->setProperty("levelColor", QColor::fromRgba(AColors.*Box.Color));
     ShowLevelColorsOn(C.grpbxFilter->palette().color(QPalette::Window));
 }
 
-void TFilterBar::ShowLevelColorsOn(const QColor& ABackground)
+void TFilterBar::ShowLevelColorsOn(const QColor &ABackground)
 {
-    for (const TLevelBox& Box : LevelBoxes)
+    for (const TLevelBox &Box : LevelBoxes)
         FillBar(C.*Box.Bar,
                 QColor::fromRgba(StyleColors::LevelColorOnBackground(FLevelColors.*Box.Color, ABackground.rgba())));
 }
 
-bool TFilterBar::eventFilter(QObject* AWatched, QEvent* AEvent)
+bool TFilterBar::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() != QEvent::KeyPress)
         return QObject::eventFilter(AWatched, AEvent);
-    const auto* Key = static_cast<QKeyEvent*>(AEvent);
+    const auto *Key = static_cast<QKeyEvent *>(AEvent);
     if (AWatched == C.edtPID || AWatched == C.edtTID) {
         if (IsEnter(Key)) {
             ApplyFilter();

@@ -28,7 +28,7 @@ const QString kCancel = QStringLiteral("Cancel");
 
 } // namespace
 
-TFindDialog::TFindDialog(QWidget* AOwner)
+TFindDialog::TFindDialog(QWidget *AOwner)
     : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     GFindDialog = this;
@@ -50,11 +50,11 @@ TFindDialog::TFindDialog(QWidget* AOwner)
     C.btnOk->setDefault(true);
     C.btnCancel->setAutoDefault(false);
 
-    auto* layout = new QGridLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->addWidget(C.LabelFindText, 0, 0);
     layout->addWidget(C.EditFindText, 0, 1, 1, 2);
     layout->addWidget(C.btnOk, 0, 3);
-    auto* direction = new QHBoxLayout;
+    auto *direction = new QHBoxLayout;
     direction->addWidget(C.LabelDirection);
     direction->addWidget(C.RadioButtonDirectionUp);
     direction->addWidget(C.RadioButtonDirectionDown);
@@ -77,7 +77,7 @@ TFindDialog::~TFindDialog()
         GFindDialog = nullptr;
 }
 
-TFindDialog* TFindDialog::Instance()
+TFindDialog *TFindDialog::Instance()
 {
     return GFindDialog.data();
 }
@@ -87,12 +87,12 @@ QString TFindDialog::FindText() const
     return C.EditFindText->text();
 }
 
-void TFindDialog::SetFindText(const QString& AText)
+void TFindDialog::SetFindText(const QString &AText)
 {
     C.EditFindText->setText(AText);
 }
 
-void TFindDialog::showEvent(QShowEvent* AEvent)
+void TFindDialog::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
     if (!AEvent->spontaneous())
@@ -106,7 +106,7 @@ void TFindDialog::FormShow()
     C.RadioButtonDirectionUp->setChecked(!down);
     C.CheckBoxMatchCase->setChecked(FOptions.testFlag(TFindOption::frMatchCase));
     C.CheckBoxSelectLine->setChecked(FOptions.testFlag(TFindOption::frSelectLine));
-    if (QWidget* owner = parentWidget()) {
+    if (QWidget *owner = parentWidget()) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());
     }

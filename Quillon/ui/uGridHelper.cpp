@@ -8,7 +8,7 @@
 namespace {
 
 // The level's colour from the settings; none for any other level text.
-std::optional<QRgb> LevelColor(std::string_view ALevelText, const TLevelColors& AColors)
+std::optional<QRgb> LevelColor(std::string_view ALevelText, const TLevelColors &AColors)
 {
     if (ALevelText == "I")
         return AColors.InfoColor;
@@ -32,13 +32,13 @@ QRgb ScaleColor(QRgb AColor, double AFactor)
     return StyleColors::ScaleColor(AColor, AFactor);
 }
 
-bool IsDarkBackground(const QColor& AColor)
+bool IsDarkBackground(const QColor &AColor)
 {
     return StyleColors::IsDarkBackground(AColor.rgba());
 }
 
-QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
-                    const QColor& ABackground)
+QColor LevelColorOf(std::string_view ALevelText, const TLevelColors &AColors, const QColor &ATextColor,
+                    const QColor &ABackground)
 {
     const std::optional<QRgb> Color = LevelColor(ALevelText, AColors);
     if (!Color)
@@ -46,13 +46,14 @@ QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, co
     return QColor::fromRgba(StyleColors::LevelColorOnBackground(*Color, ABackground.rgba()));
 }
 
-QColor LevelColorOf(std::string_view ALevelText, const TLevelColors& AColors, const QColor& ATextColor,
+QColor LevelColorOf(std::string_view ALevelText, const TLevelColors &AColors, const QColor &ATextColor,
                     bool ADarkBackground)
 {
     const std::optional<QRgb> Color = LevelColor(ALevelText, AColors);
     if (!Color)
         return ATextColor;
-    return QColor::fromRgba(ADarkBackground ? StyleColors::ScaleColor(*Color, StyleColors::DarkBackgroundFactor) : *Color);
+    return QColor::fromRgba(ADarkBackground ? StyleColors::ScaleColor(*Color, StyleColors::DarkBackgroundFactor)
+                                            : *Color);
 }
 
 int DefaultFontSizeDelta(float AGridDefaultFontSize, float ACurrentFontSize)
@@ -60,7 +61,7 @@ int DefaultFontSizeDelta(float AGridDefaultFontSize, float ACurrentFontSize)
     return static_cast<int>(std::trunc(AGridDefaultFontSize - ACurrentFontSize));
 }
 
-TLevelColors LevelColorsFromSettings(const TIniManager& ASettings)
+TLevelColors LevelColorsFromSettings(const TIniManager &ASettings)
 {
     TLevelColors colors;
     colors.InfoColor = ASettings.InfoColor();

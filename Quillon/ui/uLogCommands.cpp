@@ -32,7 +32,7 @@ constexpr qint64 kProgressIntervalMs = 100;
 
 } // namespace
 
-TFormatType AskCopyFormat(QWidget* AOwner)
+TFormatType AskCopyFormat(QWidget *AOwner)
 {
     TfrmQueryFormatType dialog(AOwner);
     if (dialog.exec() != QDialog::Accepted)
@@ -48,8 +48,7 @@ TFormatType AskCopyFormat(QWidget* AOwner)
     return TFormatType::ftCancel;
 }
 
-struct TLogCommands::TLoadJob
-{
+struct TLogCommands::TLoadJob {
     QString FileName;
     TLoadDone Done;
     std::shared_ptr<TNotifier> Notify;
@@ -57,7 +56,7 @@ struct TLogCommands::TLoadJob
     std::shared_ptr<std::unique_ptr<TLogLineList>> Result = std::make_shared<std::unique_ptr<TLogLineList>>();
 };
 
-TLogCommands::TLogCommands(QWidget* AWindow, TDisplayLogLineList& AList, std::unique_ptr<ILogCommandView> AView)
+TLogCommands::TLogCommands(QWidget *AWindow, TDisplayLogLineList &AList, std::unique_ptr<ILogCommandView> AView)
     : QObject(nullptr), FWindow(AWindow), FList(AList), FView(std::move(AView))
 {
     InstallDefaultPrompts();
@@ -81,15 +80,16 @@ void TLogCommands::CompleteRows()
 
 void TLogCommands::InstallDefaultPrompts()
 {
-    FPrompts.Information = [this](const QString& AMessage) {
+    FPrompts.Information = [this](const QString &AMessage) {
         QMessageBox::information(FWindow, QApplication::applicationDisplayName(), AMessage, QMessageBox::Ok);
     };
-    FPrompts.Error = [this](const QString& AMessage) {
+    FPrompts.Error = [this](const QString &AMessage) {
         QMessageBox::critical(FWindow, QApplication::applicationDisplayName(), AMessage, QMessageBox::Ok);
     };
     FPrompts.AskGotoLine = [this]() -> std::optional<QString> {
         bool ok = false;
-        const QString value = QInputDialog::getText(FWindow, kGotoCaption, kGotoPrompt, QLineEdit::Normal, QString(), &ok);
+        const QString value =
+            QInputDialog::getText(FWindow, kGotoCaption, kGotoPrompt, QLineEdit::Normal, QString(), &ok);
         if (!ok)
             return std::nullopt;
         return value;
@@ -113,9 +113,8 @@ void TLogCommands::InstallDefaultPrompts()
         dialog.setDefaultSuffix(kDefaultSuffix);
         // The chosen type gives a name typed without a suffix its suffix, which selects the
         // form the rows are saved in.
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& AFilter) {
-            dialog.setDefaultSuffix(SuffixOfSaveFilter(AFilter));
-        });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString &AFilter) { dialog.setDefaultSuffix(SuffixOfSaveFilter(AFilter)); });
         // Qt asks before it overwrites an existing file unless told otherwise.
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
@@ -123,7 +122,7 @@ void TLogCommands::InstallDefaultPrompts()
     };
 }
 
-QString SuffixOfSaveFilter(const QString& AFilter)
+QString SuffixOfSaveFilter(const QString &AFilter)
 {
     // "TSV (*.tsv)" gives "tsv"; "all (*.*)" and anything else the original form's "log".
     const qsizetype star = AFilter.lastIndexOf(QStringLiteral("(*."));
@@ -148,12 +147,12 @@ bool TLogCommands::CanCopy() const
 
 void TLogCommands::Find()
 {
-    TFindDialog* dialog = TFindDialog::Instance();
+    TFindDialog *dialog = TFindDialog::Instance();
     if (dialog == nullptr) {
         dialog = new TFindDialog(FWindow); // owned by the window, deletes itself on close
         if (IniManager()->FindDlgSelectLine())
             dialog->SetOptions(dialog->Options() | TFindOption::frSelectLine);
-        dialog->SetOnFind([guard = QPointer<TLogCommands>(this)](TFindDialog& ADialog) {
+        dialog->SetOnFind([guard = QPointer<TLogCommands>(this)](TFindDialog &ADialog) {
             if (guard)
                 guard->FindDialogFind(ADialog);
         });
@@ -165,7 +164,7 @@ void TLogCommands::Find()
     dialog->activateWindow();
 }
 
-void TLogCommands::FindDialogFind(TFindDialog& ADialog)
+void TLogCommands::FindDialogFind(TFindDialog &ADialog)
 {
     IniManager()->SetFindDlgSelectLine(ADialog.Options().testFlag(TFindOption::frSelectLine));
     SearchLog(ADialog.Options().testFlag(TFindOption::frDown) ? TSearchDirection::Down : TSearchDirection::Up,
@@ -174,27 +173,27 @@ void TLogCommands::FindDialogFind(TFindDialog& ADialog)
 
 void TLogCommands::FindNext()
 {
-    TFindDialog* dialog = TFindDialog::Instance();
+    TFindDialog *dialog = TFindDialog::Instance();
     if (dialog != nullptr && !dialog->FindText().isEmpty())
         SearchLog(TSearchDirection::Down, dialog->FindText());
 }
 
 void TLogCommands::FindPrev()
 {
-    TFindDialog* dialog = TFindDialog::Instance();
+    TFindDialog *dialog = TFindDialog::Instance();
     if (dialog != nullptr && !dialog->FindText().isEmpty())
         SearchLog(TSearchDirection::Up, dialog->FindText());
 }
 
-void TLogCommands::SearchLog(TSearchDirection ADirection, const QString& AText)
+void TLogCommands::SearchLog(TSearchDirection ADirection, const QString &AText)
 {
     TFindOptions options;
-    if (const TFindDialog* dialog = TFindDialog::Instance())
+    if (const TFindDialog *dialog = TFindDialog::Instance())
         options = dialog->Options();
     CompleteRows();
     const int step = ADirection == TSearchDirection::Down ? 1 : -1;
-    const RowIndex found = FList.FindText(AText, options.testFlag(TFindOption::frMatchCase),
-                                          RowIndex(FFindPos + step), ADirection);
+    const RowIndex found =
+        FList.FindText(AText, options.testFlag(TFindOption::frMatchCase), RowIndex(FFindPos + step), ADirection);
     const int row = logcommands_detail::ToInt(found);
     if (row < 0 || row >= FView->RowCount()) {
         // The search position stays where it was, so the next search in either
@@ -217,7 +216,7 @@ void TLogCommands::GotoLine()
         GotoLine(*value);
 }
 
-void TLogCommands::GotoLine(const QString& AValue)
+void TLogCommands::GotoLine(const QString &AValue)
 {
     CompleteRows();
     const int row = ParseGotoLine(AValue);
@@ -246,13 +245,13 @@ void TLogCommands::CopyAs()
 void TLogCommands::CopySelectedLines(TFormatType AFormat)
 {
     const std::vector<int> rows = FView->SelectedRows();
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr || rows.empty() || AFormat == TFormatType::ftCancel)
         return;
     clipboard->setText(JoinRowsText(FList, rows, AFormat));
 }
 
-void TLogCommands::Load(const TBeforeLoad& ABeforeLoad, TLoadDone ADone)
+void TLogCommands::Load(const TBeforeLoad &ABeforeLoad, TLoadDone ADone)
 {
     if (IsLoading())
         return;
@@ -264,7 +263,7 @@ void TLogCommands::Load(const TBeforeLoad& ABeforeLoad, TLoadDone ADone)
     StartLoading(fileName, std::move(ADone));
 }
 
-bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
+bool TLogCommands::StartLoading(const QString &AFileName, TLoadDone ADone)
 {
     if (IsLoading())
         return false;
@@ -277,28 +276,42 @@ bool TLogCommands::StartLoading(const QString& AFileName, TLoadDone ADone)
         // cancel frees the overlay.
         FLoading->Notify = CreateNotifier(FWindow, QFileInfo(AFileName).fileName(), kLoadingFormat.arg(0), [guard] {
             QMetaObject::invokeMethod(
-                guard, [guard] { if (guard) guard->CancelLoading(); }, Qt::QueuedConnection);
+                guard,
+                [guard] {
+                    if (guard)
+                        guard->CancelLoading();
+                },
+                Qt::QueuedConnection);
         });
     }
 
-    TTaskRunner(this).Start([guard, fileName = AFileName, cancel = FLoading->Cancel, result = FLoading->Result](const TTaskContext& AContext) {
-        QElapsedTimer sinceProgress;
-        sinceProgress.start();
-        int lastPercent = -1;
-        const auto progress = [&](int APercent) {
-            if (APercent == lastPercent || sinceProgress.elapsed() < kProgressIntervalMs)
+    TTaskRunner(this).Start(
+        [guard, fileName = AFileName, cancel = FLoading->Cancel,
+         result = FLoading->Result](const TTaskContext &AContext) {
+            QElapsedTimer sinceProgress;
+            sinceProgress.start();
+            int lastPercent = -1;
+            const auto progress = [&](int APercent) {
+                if (APercent == lastPercent || sinceProgress.elapsed() < kProgressIntervalMs)
+                    return;
+                lastPercent = APercent;
+                sinceProgress.restart();
+                AContext.Post([guard, cancel, APercent] {
+                    if (guard && !cancel->load())
+                        guard->ShowLoadProgress(APercent);
+                });
+            };
+            QString error;
+            *result = ReadLogFile(fileName, progress, cancel.get(), &error);
+            const bool ok = *result != nullptr;
+            if (cancel->load())
                 return;
-            lastPercent = APercent;
-            sinceProgress.restart();
-            AContext.Post([guard, cancel, APercent] { if (guard && !cancel->load()) guard->ShowLoadProgress(APercent); });
-        };
-        QString error;
-        *result = ReadLogFile(fileName, progress, cancel.get(), &error);
-        const bool ok = *result != nullptr;
-        if (cancel->load())
-            return;
-        AContext.Post([guard, cancel, ok, error] { if (guard && !cancel->load()) guard->FinishLoading(ok, error); });
-    }, {}, FLoading->Cancel);
+            AContext.Post([guard, cancel, ok, error] {
+                if (guard && !cancel->load())
+                    guard->FinishLoading(ok, error);
+            });
+        },
+        {}, FLoading->Cancel);
     return true;
 }
 
@@ -322,7 +335,7 @@ void TLogCommands::ShowLoadProgress(int APercent)
     FLoading->Notify->SetMessage(kLoadingFormat.arg(APercent));
 }
 
-void TLogCommands::FinishLoading(bool AOk, const QString& AError)
+void TLogCommands::FinishLoading(bool AOk, const QString &AError)
 {
     if (!FLoading)
         return;
@@ -347,7 +360,7 @@ void TLogCommands::Save()
         SaveLogFile(fileName);
 }
 
-bool TLogCommands::SaveLogFile(const QString& AFileName)
+bool TLogCommands::SaveLogFile(const QString &AFileName)
 {
     CompleteRows();
     QString error;

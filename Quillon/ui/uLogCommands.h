@@ -46,8 +46,7 @@ class TNotifier;
 
 // What the commands need of the log grid. Rows are grid rows (positions in the
 // filtered view), -1 for none.
-class ILogCommandView
-{
+class ILogCommandView {
 public:
     virtual ~ILogCommandView() = default;
     [[nodiscard]] virtual int RowCount() const = 0;
@@ -67,7 +66,7 @@ public:
 
 namespace logcommands_detail {
 template <class T>
-int ToInt(const T& ARow)
+int ToInt(const T &ARow)
 {
     if constexpr (std::is_integral_v<T>)
         return static_cast<int>(ARow);
@@ -79,10 +78,9 @@ int ToInt(const T& ARow)
 // The view of a TMultiRowSelectGrid-like grid (RowCount, CurrentRow, SetCurrentRow,
 // ScrollToRow, Select, AddSelected, SelectAll, SelectedRows). The grid must outlive it.
 template <class TGrid>
-class TGridCommandView final : public ILogCommandView
-{
+class TGridCommandView final : public ILogCommandView {
 public:
-    explicit TGridCommandView(TGrid& AGrid) : FGrid(AGrid) {}
+    explicit TGridCommandView(TGrid &AGrid) : FGrid(AGrid) {}
     int RowCount() const override { return static_cast<int>(FGrid.RowCount()); }
     int CurrentRow() const override { return logcommands_detail::ToInt(FGrid.CurrentRow()); }
     void GoToRow(int ARow) override
@@ -106,21 +104,20 @@ public:
     std::vector<int> SelectedRows() const override
     {
         std::vector<int> rows;
-        for (const auto& row : FGrid.SelectedRows())
+        for (const auto &row : FGrid.SelectedRows())
             rows.push_back(logcommands_detail::ToInt(row));
         return rows;
     }
 
 private:
-    TGrid& FGrid;
+    TGrid &FGrid;
 };
 
 // Every question and message of the commands; the defaults open the real dialogs on
 // the window. Empty file names and nullopt mean cancelled.
-struct TLogCommandPrompts
-{
-    std::function<void(const QString& AMessage)> Information;
-    std::function<void(const QString& AMessage)> Error;
+struct TLogCommandPrompts {
+    std::function<void(const QString &AMessage)> Information;
+    std::function<void(const QString &AMessage)> Error;
     std::function<std::optional<QString>()> AskGotoLine;
     std::function<TFormatType()> AskCopyFormat;
     std::function<QString()> AskLoadFileName;
@@ -129,27 +126,26 @@ struct TLogCommandPrompts
 
 // Shows TfrmQueryFormatType modally on AOwner; ftCancel unless OK was pressed with a
 // format checked (tested in the order space, comma, tab, original).
-[[nodiscard]] TFormatType AskCopyFormat(QWidget* AOwner);
+[[nodiscard]] TFormatType AskCopyFormat(QWidget *AOwner);
 
 // The suffix a save-dialog filter gives a name typed without one: "TSV (*.tsv)" gives
 // "tsv"; a filter of every file gives "log".
-[[nodiscard]] QString SuffixOfSaveFilter(const QString& AFilter);
+[[nodiscard]] QString SuffixOfSaveFilter(const QString &AFilter);
 
-class TLogCommands : public QObject
-{
+class TLogCommands : public QObject {
     Q_OBJECT
 public:
     // Called after a file was chosen and before it is read: caption, stopping a session,
     // the level filter.
-    using TBeforeLoad = std::function<void(const QString& AFileName)>;
+    using TBeforeLoad = std::function<void(const QString &AFileName)>;
     // Called on the main thread when a load ends (AOk false: not read, records unchanged).
-    using TLoadDone = std::function<void(bool AOk, const QString& AFileName)>;
+    using TLoadDone = std::function<void(bool AOk, const QString &AFileName)>;
 
     // AWindow parents the dialogs and the overlay; AList and AWindow must outlive this.
-    TLogCommands(QWidget* AWindow, TDisplayLogLineList& AList, std::unique_ptr<ILogCommandView> AView);
+    TLogCommands(QWidget *AWindow, TDisplayLogLineList &AList, std::unique_ptr<ILogCommandView> AView);
     ~TLogCommands() override;
 
-    TLogCommandPrompts& Prompts() { return FPrompts; }
+    TLogCommandPrompts &Prompts() { return FPrompts; }
     // Run before the commands that need every row (find, go to line, select all, save),
     // so they never work on the part of a re-filter that is done so far. The default
     // tests the untested records with the list's UpdateDisplayLog.
@@ -165,15 +161,15 @@ public:
     // Steps on from the search position, without wrap-around. No match: the message
     // "\"text\" was not found." and nothing changes. A match becomes the current row and
     // the only selected row, or joins the selection with the select-line option.
-    void SearchLog(TSearchDirection ADirection, const QString& AText);
+    void SearchLog(TSearchDirection ADirection, const QString &AText);
     // The search position; ShowCurrentLine keeps it at the current row (-1 for none).
     void SetFindPos(int ARow) { FFindPos = ARow; }
     [[nodiscard]] int FindPos() const { return FFindPos; }
-    [[nodiscard]] TFindDialog* FindDialog() const { return TFindDialog::Instance(); }
+    [[nodiscard]] TFindDialog *FindDialog() const { return TFindDialog::Instance(); }
 
     // Asks for a row number and moves there when it is a row other than the current one.
     void GotoLine();
-    void GotoLine(const QString& AValue);
+    void GotoLine(const QString &AValue);
 
     void SelectAll();
     // The selected rows in the space form / in the form that AskCopyFormat answers.
@@ -185,9 +181,9 @@ public:
     // overlay (file name and progress) and appends its records after those held, in one
     // step. A file that cannot be read (or is no regular file) is reported and changes
     // nothing. The overlay's cancel (or Escape) drops the load. Ignored while a load runs.
-    void Load(const TBeforeLoad& ABeforeLoad = {}, TLoadDone ADone = {});
+    void Load(const TBeforeLoad &ABeforeLoad = {}, TLoadDone ADone = {});
     // The read and append of Load without the question; false when a load already runs.
-    bool StartLoading(const QString& AFileName, TLoadDone ADone = {});
+    bool StartLoading(const QString &AFileName, TLoadDone ADone = {});
     [[nodiscard]] bool IsLoading() const { return FLoading != nullptr; }
     // Drops a running load: its records are not appended and nothing is reported. For a
     // clear of all records that comes while the file is still being read.
@@ -196,7 +192,7 @@ public:
     // Asks for a name (overwrite prompt) and saves the shown rows in the form its
     // extension selects; a failed write is reported.
     void Save();
-    bool SaveLogFile(const QString& AFileName);
+    bool SaveLogFile(const QString &AFileName);
 
     [[nodiscard]] bool HasRows() const;
     [[nodiscard]] bool CanFind() const { return HasRows(); }
@@ -205,7 +201,7 @@ public:
     [[nodiscard]] bool CanSelectAll() const { return HasRows(); }
     [[nodiscard]] bool CanCopy() const;
 
-    [[nodiscard]] ILogCommandView& View() const { return *FView; }
+    [[nodiscard]] ILogCommandView &View() const { return *FView; }
 
 signals:
     // A load has appended its records (or failed); for tests and the window.
@@ -214,14 +210,14 @@ signals:
 private:
     struct TLoadJob;
 
-    void FindDialogFind(TFindDialog& ADialog);
-    void FinishLoading(bool AOk, const QString& AError);
+    void FindDialogFind(TFindDialog &ADialog);
+    void FinishLoading(bool AOk, const QString &AError);
     void ShowLoadProgress(int APercent);
     void InstallDefaultPrompts();
     void CompleteRows();
 
     QPointer<QWidget> FWindow;
-    TDisplayLogLineList& FList;
+    TDisplayLogLineList &FList;
     std::unique_ptr<ILogCommandView> FView;
     TLogCommandPrompts FPrompts;
     std::function<void()> FCompleteRows;

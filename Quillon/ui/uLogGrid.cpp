@@ -14,13 +14,12 @@
 #include <array>
 
 namespace {
-struct TColumnSpec
-{
-    const char16_t* Header;
+struct TColumnSpec {
+    const char16_t *Header;
     int Width;
     Qt::Alignment Alignment;
     // A typical value the initial width must show whole in the grid's font (may be empty).
-    const char16_t* WidestValue;
+    const char16_t *WidestValue;
 };
 constexpr std::array<TColumnSpec, LogGridColumnCount> kColumns{{
     {u"Time", 120, Qt::AlignLeading, u"00-00 00:00:00.000"},
@@ -53,12 +52,11 @@ TLogField FieldOfColumn(int AColumn)
 }
 } // namespace
 
-TLogGrid::TLogGrid(QWidget* AOwner)
-    : TMultiRowSelectGrid(AOwner)
+TLogGrid::TLogGrid(QWidget *AOwner) : TMultiRowSelectGrid(AOwner)
 {
     // Fonts wider than the one the widths were chosen for would cut times and ids.
     const QFontMetrics fm(font());
-    for (const auto& column : kColumns) {
+    for (const auto &column : kColumns) {
         const int measured = fm.horizontalAdvance(QString::fromUtf16(column.WidestValue)) + kMeasuredValueExtra;
         AddColumn(QString::fromUtf16(column.Header), std::max(column.Width, measured), column.Alignment);
     }
@@ -70,11 +68,11 @@ TLogGrid::TLogGrid(QWidget* AOwner)
 
 TLogGrid::~TLogGrid() = default;
 
-void TLogGrid::SetDisplayLogLineList(TDisplayLogLineList* AList)
+void TLogGrid::SetDisplayLogLineList(TDisplayLogLineList *AList)
 {
     FDisplayLogLineList = AList;
     if (AList) {
-        AList->SetOnChangeDisplayLog([self = QPointer<TLogGrid>(this)](TDisplayLogLineList&) {
+        AList->SetOnChangeDisplayLog([self = QPointer<TLogGrid>(this)](TDisplayLogLineList &) {
             if (self)
                 self->DisplayLogChanged();
         });
@@ -83,14 +81,14 @@ void TLogGrid::SetDisplayLogLineList(TDisplayLogLineList* AList)
     viewport()->update();
 }
 
-void TLogGrid::SetHighlightText(const QString& AValue)
+void TLogGrid::SetHighlightText(const QString &AValue)
 {
     FHighlightText = AValue;
     FHighlightTerms = TMatchTerms(AValue);
     viewport()->update();
 }
 
-void TLogGrid::SetLevelColors(const TLevelColors& AColors)
+void TLogGrid::SetLevelColors(const TLevelColors &AColors)
 {
     FLevelColors = AColors;
     viewport()->update();
@@ -115,7 +113,7 @@ void TLogGrid::ChangeFontSize(int AFontSize)
 void TLogGrid::SetColumnVisible(bool ColumnTime, bool ColumnPID, bool ColumnTID, bool ColumnLevel, bool ColumnAppName,
                                 bool ColumnBody)
 {
-    const std::array<bool, LogGridColumnCount> visible{ColumnTime, ColumnPID,     ColumnTID,
+    const std::array<bool, LogGridColumnCount> visible{ColumnTime,  ColumnPID,     ColumnTID,
                                                        ColumnLevel, ColumnAppName, ColumnBody};
     for (int c = 0; c < LogGridColumnCount; ++c)
         SetColumnVisibleAt(c, visible[static_cast<std::size_t>(c)]);
@@ -136,8 +134,8 @@ void TLogGrid::FitBodyColumn()
 
 QColor TLogGrid::RowLevelColor(RowIndex ARow) const
 {
-    const std::string_view level = FDisplayLogLineList ? FDisplayLogLineList->FieldView(ARow, TLogField::Level)
-                                                       : std::string_view(FallbackMark);
+    const std::string_view level =
+        FDisplayLogLineList ? FDisplayLogLineList->FieldView(ARow, TLogField::Level) : std::string_view(FallbackMark);
     return LevelColorOf(level, FLevelColors, TextColor(), BackgroundColor());
 }
 
@@ -201,7 +199,7 @@ std::string_view TLogGrid::FieldView(int AColumn, RowIndex ARow) const
     return FDisplayLogLineList->FieldView(ARow, FieldOfColumn(AColumn));
 }
 
-void TLogGrid::DrawCell(QPainter& ACanvas, const TGridCell& ACell)
+void TLogGrid::DrawCell(QPainter &ACanvas, const TGridCell &ACell)
 {
     // Matched on the whole field: the painted value may be cut short.
     const bool highlighted = !ACell.State.HasAnyMark() && !FHighlightTerms.IsEmpty() &&
@@ -235,11 +233,11 @@ void TLogGrid::GridHeaderClick()
 
 bool TLogGrid::CopySelectedRows()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    QClipboard *clipboard = QGuiApplication::clipboard();
     if (!FDisplayLogLineList || clipboard == nullptr)
         return false;
     std::vector<int> rows;
-    for (const RowIndex& row : SelectedRows())
+    for (const RowIndex &row : SelectedRows())
         rows.push_back(static_cast<int>(row.Value));
     if (!rows.empty())
         clipboard->setText(JoinRowsText(*FDisplayLogLineList, rows, TFormatType::ftSpace));

@@ -24,32 +24,31 @@ inline constexpr int LogGridColumnCount = 6;
 // The rows of a display list in six columns, coloured by log level, with highlighted
 // cells, following the end of the log when auto-scroll is on. Cell texts are read from
 // the display list when a row is painted; the grid keeps no copy of any record.
-class TLogGrid : public TMultiRowSelectGrid
-{
+class TLogGrid : public TMultiRowSelectGrid {
     Q_OBJECT
 
 public:
-    explicit TLogGrid(QWidget* AOwner = nullptr);
+    explicit TLogGrid(QWidget *AOwner = nullptr);
     ~TLogGrid() override;
 
     // Not owned. Installs DisplayLogChanged as the list's change notification and then
     // only reads the list. The owner passes nullptr before it frees the list.
-    void SetDisplayLogLineList(TDisplayLogLineList* AList);
-    [[nodiscard]] const TDisplayLogLineList* DisplayLogLineList() const { return FDisplayLogLineList; }
+    void SetDisplayLogLineList(TDisplayLogLineList *AList);
+    [[nodiscard]] const TDisplayLogLineList *DisplayLogLineList() const { return FDisplayLogLineList; }
 
     // Menu opened at the cursor when a column header is clicked; not owned.
-    void SetPopupTitleBar(QMenu* AMenu) { FPopupTitleBar = AMenu; }
-    [[nodiscard]] QMenu* PopupTitleBar() const { return FPopupTitleBar; }
+    void SetPopupTitleBar(QMenu *AMenu) { FPopupTitleBar = AMenu; }
+    [[nodiscard]] QMenu *PopupTitleBar() const { return FPopupTitleBar; }
 
     [[nodiscard]] bool EnableAutoScroll() const { return FEnableAutoScroll; }
     void SetEnableAutoScroll(bool AValue) { FEnableAutoScroll = AValue; }
 
     // The highlight terms (the filter's term language); setting repaints.
-    [[nodiscard]] const QString& HighlightText() const { return FHighlightText; }
-    void SetHighlightText(const QString& AValue);
+    [[nodiscard]] const QString &HighlightText() const { return FHighlightText; }
+    void SetHighlightText(const QString &AValue);
 
-    [[nodiscard]] const TLevelColors& LevelColors() const { return FLevelColors; }
-    void SetLevelColors(const TLevelColors& AColors);
+    [[nodiscard]] const TLevelColors &LevelColors() const { return FLevelColors; }
+    void SetLevelColors(const TLevelColors &AColors);
 
     // The record at a grid row; the placeholder record outside the rows.
     [[nodiscard]] TLogLine GetLogLineByRow(RowIndex Row) const;
@@ -86,7 +85,7 @@ protected:
     bool CopySelectedRows() override;
     void PrepareRow(RowIndex ARow) override;
     [[nodiscard]] QString CellValue(int AColumn, RowIndex ARow) const override;
-    void DrawCell(QPainter& ACanvas, const TGridCell& ACell) override;
+    void DrawCell(QPainter &ACanvas, const TGridCell &ACell) override;
     void GridResize() override;
 
 private:
@@ -94,7 +93,7 @@ private:
     [[nodiscard]] std::string_view FieldView(int AColumn, RowIndex ARow) const;
     void GridHeaderClick();
 
-    const TDisplayLogLineList* FDisplayLogLineList = nullptr;
+    const TDisplayLogLineList *FDisplayLogLineList = nullptr;
     QPointer<QMenu> FPopupTitleBar;
     bool FEnableAutoScroll = false;
     QString FHighlightText;

@@ -36,16 +36,16 @@ constexpr int DrainChecks = 250;
 // hands every other line to the window.
 class TLogcatSession::TSeamOwner : public IFormMain {
 public:
-    TSeamOwner(IFormMain& AOwner, TLogcatSeam ASeam) : FOwner(AOwner), FSeam(std::move(ASeam)) {}
+    TSeamOwner(IFormMain &AOwner, TLogcatSeam ASeam) : FOwner(AOwner), FSeam(std::move(ASeam)) {}
 
-    void ReceiveLine(int Tag, const QString& Line) override
+    void ReceiveLine(int Tag, const QString &Line) override
     {
         if (FSeam.Drop(Line))
             return;
         FDelivered = true;
         FOwner.ReceiveLine(Tag, Line);
     }
-    void ReceiveLines(int Tag, const QStringList& Lines) override
+    void ReceiveLines(int Tag, const QStringList &Lines) override
     {
         if (!FSeam.Active()) {
             FDelivered = FDelivered || !Lines.isEmpty();
@@ -54,7 +54,7 @@ public:
         }
         QStringList Kept;
         Kept.reserve(Lines.size());
-        for (const QString& Line : Lines)
+        for (const QString &Line : Lines)
             if (!FSeam.Drop(Line))
                 Kept.append(Line);
         if (!Kept.isEmpty()) {
@@ -68,16 +68,15 @@ public:
     [[nodiscard]] bool Delivered() const { return FDelivered; }
 
 private:
-    IFormMain& FOwner;
+    IFormMain &FOwner;
     TLogcatSeam FSeam;
     bool FDelivered = false;
 };
 
-TLogcatSession::TLogcatSession(QWidget& AWindow, IFormMain& AOwner, TDisplayLogLineList& AList, TLogGrid& AGrid)
+TLogcatSession::TLogcatSession(QWidget &AWindow, IFormMain &AOwner, TDisplayLogLineList &AList, TLogGrid &AGrid)
     : QObject(&AWindow), FWindow(AWindow), FOwner(AOwner), FList(AList), FGrid(AGrid),
       FWaitRunner(std::make_unique<TTaskRunner>(this))
-{
-}
+{}
 
 TLogcatSession::~TLogcatSession()
 {
@@ -87,7 +86,7 @@ TLogcatSession::~TLogcatSession()
     delete FJournalBar.data();
 }
 
-void TLogcatSession::Start(const QString& AADBPath, const QString& ADeviceId)
+void TLogcatSession::Start(const QString &AADBPath, const QString &ADeviceId)
 {
     Stop();
     FinishJournal();
@@ -117,19 +116,19 @@ void TLogcatSession::Stop()
     FinishJournalWhenDrained(DrainChecks);
 }
 
-void TLogcatSession::SetSessionFiles(const QString& AFolder, qint64 AKeepBytes)
+void TLogcatSession::SetSessionFiles(const QString &AFolder, qint64 AKeepBytes)
 {
     FSessionsFolder = AFolder;
     FKeepBytes = AKeepBytes;
 }
 
-void TLogcatSession::Record(const QStringList& ALines)
+void TLogcatSession::Record(const QStringList &ALines)
 {
     if (FJournal)
         FJournal->Append(ALines);
 }
 
-void TLogcatSession::OpenJournal(const QString& ADeviceId)
+void TLogcatSession::OpenJournal(const QString &ADeviceId)
 {
     delete FJournalBar.data();
     if (FSessionsFolder.isEmpty())
@@ -138,9 +137,14 @@ void TLogcatSession::OpenJournal(const QString& ADeviceId)
     Folder.Prune(FKeepBytes);
     // The writer thread reports a failure through a queued call, which a gone session drops.
     QPointer<TLogcatSession> Self(this);
-    auto OnFailed = [Self](const QString& AReason) {
+    auto OnFailed = [Self](const QString &AReason) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [Self, AReason] { if (Self) Self->JournalFailed(AReason); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [Self, AReason] {
+                if (Self)
+                    Self->JournalFailed(AReason);
+            },
+            Qt::QueuedConnection);
     };
     QString Error;
     FJournal = TSessionJournal::Open(Folder.NewSessionPath(ADeviceId, QDateTime::currentDateTime()), OnFailed, &Error);
@@ -172,7 +176,7 @@ void TLogcatSession::FinishJournalWhenDrained(int ATriesLeft)
     QTimer::singleShot(DrainCheckMs, this, [this, ATriesLeft] { FinishJournalWhenDrained(ATriesLeft - 1); });
 }
 
-void TLogcatSession::JournalFailed(const QString& AReason)
+void TLogcatSession::JournalFailed(const QString &AReason)
 {
     if (!FJournal || !FJournal->Failed())
         return;
@@ -180,7 +184,7 @@ void TLogcatSession::JournalFailed(const QString& AReason)
                           .arg(QFileInfo(FJournal->Path()).fileName(), AReason));
 }
 
-void TLogcatSession::ShowJournalStatus(const QString& AMessage)
+void TLogcatSession::ShowJournalStatus(const QString &AMessage)
 {
     delete FJournalBar.data();
     FJournalBar = TStatusBarArea::AddBar(&FWindow, AMessage);
@@ -209,12 +213,12 @@ void TLogcatSession::ResetCaption()
     FWindow.setWindowTitle(ProductTitle);
 }
 
-void TLogcatSession::SetFileCaption(const QString& AFileName)
+void TLogcatSession::SetFileCaption(const QString &AFileName)
 {
     FWindow.setWindowTitle(ProductTitle + QStringLiteral(" - ") + AFileName);
 }
 
-void TLogcatSession::CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft)
+void TLogcatSession::CheckReaderEnded(const std::weak_ptr<TReadADB> &AReader, int ATriesLeft)
 {
     ForgetEndedReaders();
     const std::shared_ptr<TReadADB> Reader = AReader.lock();
@@ -229,8 +233,9 @@ void TLogcatSession::CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, in
             const bool Fruitless = FResumedOwner != nullptr && !FResumedOwner->Delivered();
             FFruitlessResumes = Fruitless ? FFruitlessResumes + 1 : 0;
             if (FFruitlessResumes >= MaxFruitlessResumes)
-                ShowSessionStatus(QStringLiteral("device %1: logcat keeps ending, it is not started again.").arg(FDeviceId),
-                                  BackMessageMs);
+                ShowSessionStatus(
+                    QStringLiteral("device %1: logcat keeps ending, it is not started again.").arg(FDeviceId),
+                    BackMessageMs);
             else
                 DeviceWentAway();
         }
@@ -247,8 +252,10 @@ void TLogcatSession::DeviceWentAway()
     // All lines of the ended reader are in: the seam is where they stop. Taken now, so that
     // a clear during the wait does not bring the cleared lines back.
     FAwaySeam = TLogcatSeam::AtEnd(FList.Lines());
-    ShowSessionStatus(QStringLiteral("device %1 went away: waiting for it to come back (stop ends the wait).").arg(FDeviceId), 0);
-    StartWaitForDevice(*FWaitRunner, FADBPath, FDeviceId, [this](bool AWasAway) { DeviceBack(AWasAway); }, FWaitInterval);
+    ShowSessionStatus(
+        QStringLiteral("device %1 went away: waiting for it to come back (stop ends the wait).").arg(FDeviceId), 0);
+    StartWaitForDevice(
+        *FWaitRunner, FADBPath, FDeviceId, [this](bool AWasAway) { DeviceBack(AWasAway); }, FWaitInterval);
 }
 
 void TLogcatSession::DeviceBack(bool AWasAway)
@@ -273,9 +280,11 @@ void TLogcatSession::DeviceBack(bool AWasAway)
     FResumedOwner = FSeamOwners.back().get();
     FReadADBThread = TReadADB::Create(FSeamOwners.back().get(), FADBPath, LogcatTag, Arguments,
                                       std::make_shared<TQtReadADBHandOff>(&FWindow));
-    ShowSessionStatus(From.isEmpty() ? QStringLiteral("device %1 is back after %2.").arg(FDeviceId, Away)
-                                     : QStringLiteral("device %1 is back after %2: logcat goes on from %3.").arg(FDeviceId, Away, From),
-                      BackMessageMs);
+    ShowSessionStatus(
+        From.isEmpty()
+            ? QStringLiteral("device %1 is back after %2.").arg(FDeviceId, Away)
+            : QStringLiteral("device %1 is back after %2: logcat goes on from %3.").arg(FDeviceId, Away, From),
+        BackMessageMs);
 }
 
 void TLogcatSession::EndWaiting()
@@ -286,7 +295,7 @@ void TLogcatSession::EndWaiting()
     delete FStatusBar.data();
 }
 
-void TLogcatSession::ShowSessionStatus(const QString& AMessage, int AHideAfterMs)
+void TLogcatSession::ShowSessionStatus(const QString &AMessage, int AHideAfterMs)
 {
     delete FStatusBar.data();
     FStatusBar = TStatusBarArea::AddBar(&FWindow, AMessage);
@@ -298,7 +307,7 @@ void TLogcatSession::ShowSessionStatus(const QString& AMessage, int AHideAfterMs
 
 bool TLogcatSession::IdleUpdateDisplayLog()
 {
-        TDisplayLogLineList& List = FList;
+    TDisplayLogLineList &List = FList;
     bool More = false;
     if (const std::int32_t Untested = List.UntestedCount(); Untested > 0) {
         if (List.NextDisplayLogLineNumber() == 0) {
@@ -319,7 +328,7 @@ bool TLogcatSession::IdleUpdateDisplayLog()
 
 void TLogcatSession::FinishDisplayLog()
 {
-        const bool AtLastRow = FGrid.CurrentRow().Value == FGrid.RowCount() - 1;
+    const bool AtLastRow = FGrid.CurrentRow().Value == FGrid.RowCount() - 1;
     FList.UpdateDisplayLog();
     DisplayLogStepped(AtLastRow, false);
     KeepNotedRecordInView(false);
@@ -350,7 +359,7 @@ void TLogcatSession::KeepNotedRecordInView(bool AMore)
 {
     if (!FKeepRecord.IsValid())
         return;
-    const TDisplayLogLineList& List = FList;
+    const TDisplayLogLineList &List = FList;
     if (List.ClearGeneration() != FKeepGeneration) {
         FKeepRecord = NoRecord; // filtered again or cleared: the noted record no longer applies
         return;
@@ -386,19 +395,18 @@ void TLogcatSession::WaitForReaders()
         ForgetEndedReaders();
         if (FOldReaders.empty() || std::chrono::steady_clock::now() > Deadline)
             break;
-        for (const auto& Reader : FOldReaders)
+        for (const auto &Reader : FOldReaders)
             Reader->StopRead();
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // A reader still draining after the wait (a child holding its pipe) reports to nobody.
-    for (const auto& Reader : FOldReaders)
+    for (const auto &Reader : FOldReaders)
         Reader->Detach();
     FinishJournal();
 }
 
 void TLogcatSession::ForgetEndedReaders()
 {
-    std::erase_if(FOldReaders, [](const std::shared_ptr<TReadADB>& AReader) { return AReader->Finished(); });
+    std::erase_if(FOldReaders, [](const std::shared_ptr<TReadADB> &AReader) { return AReader->Finished(); });
 }
-

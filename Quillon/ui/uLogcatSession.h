@@ -34,11 +34,11 @@ public:
     static constexpr int LogcatTag = 1;
 
     // AWindow carries the caption and guards the reader's hand-offs; AOwner receives the lines.
-    TLogcatSession(QWidget& AWindow, IFormMain& AOwner, TDisplayLogLineList& AList, TLogGrid& AGrid);
+    TLogcatSession(QWidget &AWindow, IFormMain &AOwner, TDisplayLogLineList &AList, TLogGrid &AGrid);
     ~TLogcatSession() override;
 
     // A reader for ADeviceId (none when empty) after a clear of all records; then logging.
-    void Start(const QString& AADBPath, const QString& ADeviceId);
+    void Start(const QString &AADBPath, const QString &ADeviceId);
     // Stops the reader, which may still hand over the rest of its pipe; not logging.
     void Stop();
     [[nodiscard]] bool Logging() const { return FLogging; }
@@ -53,9 +53,9 @@ public:
     void SetWaitInterval(std::chrono::milliseconds AInterval) { FWaitInterval = AInterval; }
 
     // Where the session files go (empty: nowhere) and how much the old ones may take.
-    void SetSessionFiles(const QString& AFolder, qint64 AKeepBytes);
+    void SetSessionFiles(const QString &AFolder, qint64 AKeepBytes);
     // The lines the window took from the session's readers, for the session file.
-    void Record(const QStringList& ALines);
+    void Record(const QStringList &ALines);
     // The file of the current session, or empty.
     [[nodiscard]] QString SessionFilePath() const { return FJournal ? FJournal->Path() : QString(); }
 
@@ -75,32 +75,32 @@ public:
     void KeepRecordInView(RecordIndex ARecord);
 
     void ResetCaption();
-    void SetFileCaption(const QString& AFileName);
+    void SetFileCaption(const QString &AFileName);
 
 private:
     class TSeamOwner;
     void DeviceWentAway();
     void DeviceBack(bool AWasAway);
     void EndWaiting();
-    void ShowSessionStatus(const QString& AMessage, int AHideAfterMs);
-    void CheckReaderEnded(const std::weak_ptr<TReadADB>& AReader, int ATriesLeft);
+    void ShowSessionStatus(const QString &AMessage, int AHideAfterMs);
+    void CheckReaderEnded(const std::weak_ptr<TReadADB> &AReader, int ATriesLeft);
     void ForgetEndedReaders();
-    void OpenJournal(const QString& ADeviceId);
+    void OpenJournal(const QString &ADeviceId);
     void FinishJournal();
     // After a stop: the stopped readers still hand over the rest of their pipes.
     void FinishJournalWhenDrained(int ATriesLeft);
-    void JournalFailed(const QString& AReason);
+    void JournalFailed(const QString &AReason);
     // A bar of its own, so the device's messages do not hide it; it stays until the next
     // session starts.
-    void ShowJournalStatus(const QString& AMessage);
+    void ShowJournalStatus(const QString &AMessage);
     // After an update step: the grid's rules that one whole update would have applied.
     void DisplayLogStepped(bool AWasAtLastRow, bool AMore);
     void KeepNotedRecordInView(bool AMore);
 
-    QWidget& FWindow;
-    IFormMain& FOwner;
-    TDisplayLogLineList& FList;
-    TLogGrid& FGrid;
+    QWidget &FWindow;
+    IFormMain &FOwner;
+    TDisplayLogLineList &FList;
+    TLogGrid &FGrid;
     std::shared_ptr<TReadADB> FReadADBThread;
     bool FLogging = false;
     // Readers stopped or ended that may still report; the window waits for them when it goes.
@@ -127,7 +127,7 @@ private:
     // Owners of resumed readers (they drop the lines at the seam); they live as long as the
     // session, since a stopped reader may still report to its owner.
     std::vector<std::unique_ptr<TSeamOwner>> FSeamOwners;
-    TSeamOwner* FResumedOwner = nullptr; // of the current reader when it was resumed
+    TSeamOwner *FResumedOwner = nullptr; // of the current reader when it was resumed
     int FFruitlessResumes = 0;
 
     // The session file.

@@ -67,10 +67,10 @@ constexpr int IconStop = 3;
 constexpr int IconClear = 4;
 constexpr int IconFilter = 5;
 
-QAction* MakeAction(QObject* AOwner, const char* AName, const QString& AText, const QKeySequence& AShortcut = {},
+QAction *MakeAction(QObject *AOwner, const char *AName, const QString &AText, const QKeySequence &AShortcut = {},
                     bool ACheckable = false)
 {
-    auto* Action = new QAction(AText, AOwner);
+    auto *Action = new QAction(AText, AOwner);
     Action->setObjectName(QLatin1StringView(AName));
     if (!AShortcut.isEmpty())
         Action->setShortcut(AShortcut);
@@ -79,7 +79,7 @@ QAction* MakeAction(QObject* AOwner, const char* AName, const QString& AText, co
 }
 
 template <class T>
-T* Named(T* AObject, const char* AName)
+T *Named(T *AObject, const char *AName)
 {
     AObject->setObjectName(QLatin1StringView(AName));
     return AObject;
@@ -87,7 +87,7 @@ T* Named(T* AObject, const char* AName)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* AParent) : QMainWindow(AParent)
+TfrmMain::TfrmMain(QWidget *AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -105,13 +105,17 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::BuildActions()
 {
-    C.ActionFileExit = MakeAction(this, "ActionFileExit", QStringLiteral("e&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));
-    C.ActionFileLoad = MakeAction(this, "ActionFileLoad", QStringLiteral("Load log (&L)..."), QKeySequence(QStringLiteral("Ctrl+O")));
-    C.ActionFileSave = MakeAction(this, "ActionFileSave", QStringLiteral("Save log (&S)..."), QKeySequence(QStringLiteral("Ctrl+S")));
+    C.ActionFileExit =
+        MakeAction(this, "ActionFileExit", QStringLiteral("e&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    C.ActionFileLoad =
+        MakeAction(this, "ActionFileLoad", QStringLiteral("Load log (&L)..."), QKeySequence(QStringLiteral("Ctrl+O")));
+    C.ActionFileSave =
+        MakeAction(this, "ActionFileSave", QStringLiteral("Save log (&S)..."), QKeySequence(QStringLiteral("Ctrl+S")));
     C.ActionFind = MakeAction(this, "ActionFind", QStringLiteral("Find (&F)"), QKeySequence(QStringLiteral("Ctrl+F")));
     C.ActionFindNext = MakeAction(this, "ActionFindNext", QStringLiteral("Find Next (&N)"));
     C.ActionFindPrev = MakeAction(this, "ActionFindPrev", QStringLiteral("Find Prev (&F)"));
-    C.ActionEditGoto = MakeAction(this, "ActionEditGoto", QStringLiteral("Go to line ..."), QKeySequence(QStringLiteral("Ctrl+G")));
+    C.ActionEditGoto =
+        MakeAction(this, "ActionEditGoto", QStringLiteral("Go to line ..."), QKeySequence(QStringLiteral("Ctrl+G")));
     C.ActionEditCopy = MakeAction(this, "ActionEditCopy", QStringLiteral("&Copy"));
     C.ActionEditCopyAs = MakeAction(this, "ActionEditCopyAs", QStringLiteral("&Copy as..."));
     C.ActionSelectAll = MakeAction(this, "ActionSelectAll", QStringLiteral("Select &All"));
@@ -131,7 +135,8 @@ void TfrmMain::BuildActions()
     C.ActionLogGriidColumnPID = MakeAction(this, "ActionLogGriidColumnPID", QStringLiteral("PID"), {}, true);
     C.ActionLogGriidColumnTID = MakeAction(this, "ActionLogGriidColumnTID", QStringLiteral("TID"), {}, true);
     C.ActionLogGriidColumnLevel = MakeAction(this, "ActionLogGriidColumnLevel", QStringLiteral("Level"), {}, true);
-    C.ActionLogGriidColumnAppName = MakeAction(this, "ActionLogGriidColumnAppName", QStringLiteral("AppName"), {}, true);
+    C.ActionLogGriidColumnAppName =
+        MakeAction(this, "ActionLogGriidColumnAppName", QStringLiteral("AppName"), {}, true);
     C.ActionLogGriidColumnBody = MakeAction(this, "ActionLogGriidColumnBody", QStringLiteral("Body"), {}, true);
 }
 
@@ -164,7 +169,7 @@ void TfrmMain::BuildMenus()
     C.menuPrefAdb = Pref.SetADBPath;
     C.ActionPreferenceRefresh = Pref.Refresh;
     C.menuPrefStyle = Pref.Style;
-    QAction* AfterSharedEntries = C.menuPref->addSeparator();
+    QAction *AfterSharedEntries = C.menuPref->addSeparator();
     C.menuPrefFontSize = Named(C.menuPref->addMenu(QStringLiteral("Font Size")), "menuPrefFontSize");
     C.menuPrefFontSize->addAction(C.ActionFontSizeLarger);
     C.menuPrefFontSize->addAction(C.ActionFontSizeSmaller);
@@ -178,7 +183,7 @@ void TfrmMain::BuildMenus()
     // the Tools and Help menus.
     C.menuTools = Named(menuBar()->addMenu(QStringLiteral("Tools (&T)")), "menuTools");
     C.menuHelp = Named(menuBar()->addMenu(QStringLiteral("Help (&H)")), "menuHelp");
-    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+    if (TCommonActioniModule *Tools = CommonActioniModule()) {
         Tools->AddPreferenceEntries(C.menuPref, AfterSharedEntries);
         Tools->FillToolsMenu(C.menuTools);
         Tools->FillHelpMenu(C.menuHelp);
@@ -192,10 +197,10 @@ void TfrmMain::BuildMenus()
 void TfrmMain::BuildPopupMenus()
 {
     C.popupTitleBar = Named(new QMenu(this), "popupTitleBar");
-    const std::array<QAction*, 6> Columns{C.ActionLogGriidColumnTime, C.ActionLogGriidColumnPID,
-                                          C.ActionLogGriidColumnTID, C.ActionLogGriidColumnLevel,
-                                          C.ActionLogGriidColumnAppName, C.ActionLogGriidColumnBody};
-    for (QAction* Column : Columns)
+    const std::array<QAction *, 6> Columns{C.ActionLogGriidColumnTime,    C.ActionLogGriidColumnPID,
+                                           C.ActionLogGriidColumnTID,     C.ActionLogGriidColumnLevel,
+                                           C.ActionLogGriidColumnAppName, C.ActionLogGriidColumnBody};
+    for (QAction *Column : Columns)
         C.popupTitleBar->addAction(Column);
 
     C.PopupMenuGridLog = Named(new QMenu(this), "PopupMenuGridLog");
@@ -212,8 +217,8 @@ void TfrmMain::BuildPopupMenus()
     C.PopupMenuGridLog->addAction(C.ActionEditCopyAs);
     C.PopupMenuGridLog->addAction(C.ActionSelectAll);
     C.PopupMenuGridLog->addSeparator();
-    QMenu* ColumnMenu = Named(C.PopupMenuGridLog->addMenu(QStringLiteral("Column")), "menuGridColumn");
-    for (QAction* Column : Columns)
+    QMenu *ColumnMenu = Named(C.PopupMenuGridLog->addMenu(QStringLiteral("Column")), "menuGridColumn");
+    for (QAction *Column : Columns)
         ColumnMenu->addAction(Column);
 
     // Actions that sit only in popups still need the window for their shortcuts.
@@ -233,14 +238,14 @@ void TfrmMain::ConnectActions()
     connect(C.ActionFontSizeDefault, &QAction::triggered, this,
             [this] { ChangeGridFontSize(DefaultFontSizeDelta(FGridDefaultFontSize, C.GridLog->FontSize())); });
     // The check mark was toggled by the action itself.
-    for (QAction* Column : C.popupTitleBar->actions())
+    for (QAction *Column : C.popupTitleBar->actions())
         connect(Column, &QAction::triggered, this, &TfrmMain::ApplyColumnVisibility);
 }
 
 void TfrmMain::BuildControls()
 {
-    QVBoxLayout& Content = FFrame->BuildCentral();
-    QWidget* Central = centralWidget();
+    QVBoxLayout &Content = FFrame->BuildCentral();
+    QWidget *Central = centralWidget();
 
     C.splitterLog = Named(new QSplitter(Qt::Vertical, Central), "splitterLog");
     C.splitterLog->setChildrenCollapsible(false);
@@ -248,7 +253,7 @@ void TfrmMain::BuildControls()
     Content.addWidget(C.splitterLog, 1);
 
     C.LayoutOpeBase = Named(new QWidget(C.splitterLog), "LayoutOpeBase");
-    auto* OpeLayout = new QVBoxLayout(C.LayoutOpeBase);
+    auto *OpeLayout = new QVBoxLayout(C.LayoutOpeBase);
     OpeLayout->setContentsMargins(6, 4, 6, 2);
     OpeLayout->setSpacing(3);
     BuildDeviceRow(C.LayoutOpeBase);
@@ -257,7 +262,7 @@ void TfrmMain::BuildControls()
     FDisplayLogLineList = std::make_unique<TDisplayLogLineList>(FLogFilter.get());
     FFilterBar = new TFilterBar(C.LayoutOpeBase, *FLogFilter, *FDisplayLogLineList, C.ActionFilterPackageName,
                                 C.ActionFilterBody);
-    static_cast<TFilterBarControls&>(C) = FFilterBar->Controls();
+    static_cast<TFilterBarControls &>(C) = FFilterBar->Controls();
     C.DropDownEditButtonAppName = C.cmbbxAppName->DropDownButton();
     C.PopupAppName = C.cmbbxAppName->Popup();
     C.ListBoxAppName = C.cmbbxAppName->List();
@@ -270,11 +275,11 @@ void TfrmMain::BuildControls()
     OpeLayout->addWidget(C.LayoutDetail, 1);
 }
 
-void TfrmMain::BuildDeviceRow(QWidget* AParent)
+void TfrmMain::BuildDeviceRow(QWidget *AParent)
 {
-    auto* DeviceRow = new QHBoxLayout;
+    auto *DeviceRow = new QHBoxLayout;
     DeviceRow->setSpacing(4);
-    TDeviceRow& Devices = FFrame->CreateDeviceRow(AParent, QStringLiteral("de&vices"), "lblDevices", "cmbbxMachines");
+    TDeviceRow &Devices = FFrame->CreateDeviceRow(AParent, QStringLiteral("de&vices"), "lblDevices", "cmbbxMachines");
     // The reload has enabled the selector again, also during a session, as it always does.
     Devices.SetOnLoaded([this] { UpdateActions(); });
     C.lblDevices = Devices.Label;
@@ -294,13 +299,13 @@ void TfrmMain::BuildDeviceRow(QWidget* AParent)
     DeviceRow->addWidget(C.btnLogClear);
     DeviceRow->addSpacing(6);
     DeviceRow->addWidget(C.btnExit);
-    static_cast<QVBoxLayout*>(AParent->layout())->addLayout(DeviceRow);
+    static_cast<QVBoxLayout *>(AParent->layout())->addLayout(DeviceRow);
     connect(C.btnLogcat, &QPushButton::clicked, this, &TfrmMain::btnLogcatClick);
     connect(C.btnLogClear, &QPushButton::clicked, this, &TfrmMain::btnLogClearClick);
     connect(C.btnExit, &QPushButton::clicked, C.ActionFileExit, &QAction::trigger);
 }
 
-void TfrmMain::BuildDetail(QWidget* AParent)
+void TfrmMain::BuildDetail(QWidget *AParent)
 {
     // The detail memo, with the version panel in its place until a session or load starts.
     C.LayoutDetail = Named(new QStackedWidget(AParent), "LayoutDetail");
@@ -309,10 +314,10 @@ void TfrmMain::BuildDetail(QWidget* AParent)
     C.memoBody->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     C.memoBody->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     C.pnlVersion = Named(new QWidget(C.LayoutDetail), "pnlVersion");
-    auto* VersionLayout = new QVBoxLayout(C.pnlVersion);
+    auto *VersionLayout = new QVBoxLayout(C.pnlVersion);
     VersionLayout->setContentsMargins(0, 0, 0, 0);
     C.pnlVersionPlate = Named(new QWidget(C.pnlVersion), "pnlVersionPlate");
-    auto* PlateLayout = new QHBoxLayout(C.pnlVersionPlate);
+    auto *PlateLayout = new QHBoxLayout(C.pnlVersionPlate);
     PlateLayout->setContentsMargins(8, 0, 8, 0);
     PlateLayout->setSpacing(10);
     C.lblTitle = Named(new QLabel(ProductTitle, C.pnlVersionPlate), "lblTitle");
@@ -330,7 +335,8 @@ void TfrmMain::BuildDetail(QWidget* AParent)
     C.cmbbxStyle->setMinimumWidth(140);
     C.lblStyle->setBuddy(C.cmbbxStyle);
     PlateLayout->addStretch(1);
-    for (QWidget* Part : std::initializer_list<QWidget*>{C.lblTitle, C.ldSep, C.lblVersion, C.ldSep2, C.lblStyle, C.cmbbxStyle})
+    for (QWidget *Part :
+         std::initializer_list<QWidget *>{C.lblTitle, C.ldSep, C.lblVersion, C.ldSep2, C.lblStyle, C.cmbbxStyle})
         PlateLayout->addWidget(Part);
     PlateLayout->addStretch(1);
     VersionLayout->addStretch(1);
@@ -343,12 +349,12 @@ void TfrmMain::BuildDetail(QWidget* AParent)
 
 void TfrmMain::FormCreate()
 {
-    TIniManager& Ini = *IniManager();
+    TIniManager &Ini = *IniManager();
 
     SetApplicationUserModelId();
-    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+    if (TCommonActioniModule *Tools = CommonActioniModule()) {
         Tools->GetDevice = [this] { return CurrentDeviceId(); };
-        Tools->OnAddStatusBar = [this](const QString& AMsg) { return ShowStatusBar(AMsg); };
+        Tools->OnAddStatusBar = [this](const QString &AMsg) { return ShowStatusBar(AMsg); };
         Tools->SetApplicationType(TApplicationType::Quillon);
     }
 
@@ -428,9 +434,9 @@ void TfrmMain::CreateLogTools()
 {
     FCrashJump = new TCrashJump(*this, *FDisplayLogLineList, *C.GridLog, [this] { FinishDisplayLog(); });
     FCrashJump->AddToMenu(*C.menuEdit, C.ActionFindNext);
-    FAppFollowBar = new TAppFollowBar(*this, *FLogFilter, *FDisplayLogLineList, *C.GridLog, C,
-                                      {[] { return IniManager()->ADBPath(); }, [this] { return CurrentDeviceId(); },
-                                       [this] { return Logging(); }});
+    FAppFollowBar = new TAppFollowBar(
+        *this, *FLogFilter, *FDisplayLogLineList, *C.GridLog, C,
+        {[] { return IniManager()->ADBPath(); }, [this] { return CurrentDeviceId(); }, [this] { return Logging(); }});
     FAppFollowBar->AddToPopup(*C.PopupMenuGridLog, C.ActionShowAppName);
 }
 
@@ -456,7 +462,7 @@ void TfrmMain::ConnectLogCommands()
     connect(C.ActionFind, &QAction::triggered, FLogCommands.get(), [this] {
         FLogCommands->Find();
         // F3 and Shift+F3 also while the modeless dialog is the active window.
-        if (TFindDialog* Dialog = FLogCommands->FindDialog())
+        if (TFindDialog *Dialog = FLogCommands->FindDialog())
             Dialog->addActions({C.ActionFindNext, C.ActionFindPrev});
     });
     connect(C.ActionFindNext, &QAction::triggered, FLogCommands.get(), &TLogCommands::FindNext);
@@ -472,7 +478,7 @@ void TfrmMain::ConnectLogCommands()
 
 void TfrmMain::RestoreSettings()
 {
-    const TIniManager& Ini = *IniManager();
+    const TIniManager &Ini = *IniManager();
     FFilterBar->Restore(Ini);
     C.ActionFilterBody->setChecked(Ini.FilterBody());
     C.ActionFilterPackageName->setChecked(Ini.FilterPackageName());
@@ -507,7 +513,7 @@ void TfrmMain::FormDestroy()
     FFrame->SetOnLookChanged({});
     FFrame->SetOnFirstShow({});
     // The module outlives the window: its hooks must not reach it any more.
-    if (TCommonActioniModule* Tools = CommonActioniModule()) {
+    if (TCommonActioniModule *Tools = CommonActioniModule()) {
         Tools->GetDevice = {};
         Tools->OnAddStatusBar = {};
     }
@@ -538,7 +544,7 @@ void TfrmMain::FormDestroy()
 
 void TfrmMain::StoreSettings()
 {
-    TIniManager& Ini = *IniManager();
+    TIniManager &Ini = *IniManager();
     // A window that was never laid out has no height of its own to store.
     if (FFrame->WasShown())
         Ini.SetTopHeight(static_cast<float>(C.LayoutOpeBase->height()));
@@ -559,12 +565,12 @@ QString TfrmMain::CurrentDeviceId() const
     return FFrame->DeviceRow().CurrentDeviceId();
 }
 
-const TADBDeviceArray& TfrmMain::DeviceList() const
+const TADBDeviceArray &TfrmMain::DeviceList() const
 {
     return FFrame->DeviceRow().DeviceList();
 }
 
-QWidget* TfrmMain::ShowStatusBar(const QString& Msg)
+QWidget *TfrmMain::ShowStatusBar(const QString &Msg)
 {
     return FFrame->ShowStatusBar(Msg);
 }
@@ -646,7 +652,7 @@ void TfrmMain::UpdateSessionButton()
     const bool On = Logging();
     C.btnLogcat->setText(On ? TextStop : TextLogcat);
     SetImageIndex(C.btnLogcat, On ? IconStop : IconLogcat);
-    SetButtonsImages(QList<QAbstractButton*>{C.btnLogcat}, FFrame->Images());
+    SetButtonsImages(QList<QAbstractButton *>{C.btnLogcat}, FFrame->Images());
 }
 
 void TfrmMain::btnLogClearClick()
@@ -661,7 +667,7 @@ void TfrmMain::btnLogClearClick()
         RunOneShot(AdbPath, QStringLiteral("-s %1 logcat -c").arg(ArgumentText(DeviceId)));
 }
 
-void TfrmMain::ReceiveLine(int Tag, const QString& Line)
+void TfrmMain::ReceiveLine(int Tag, const QString &Line)
 {
     if (Tag != LogcatTag)
         return;
@@ -670,7 +676,7 @@ void TfrmMain::ReceiveLine(int Tag, const QString& Line)
     FSession->Record({Line});
 }
 
-void TfrmMain::ReceiveLines(int Tag, const QStringList& Lines)
+void TfrmMain::ReceiveLines(int Tag, const QStringList &Lines)
 {
     if (Tag != LogcatTag)
         return;
@@ -684,7 +690,8 @@ void TfrmMain::FinishReadLine(int Tag)
 {
     qDebug().noquote() << QStringLiteral("TfrmMain.FinishReadLine %1").arg(Tag);
     // Reader thread: only a queued note to the window, which Qt drops once the window is gone.
-    InvokeInOrder(this, [this] { ReaderEnded(); }, Qt::QueuedConnection);
+    InvokeInOrder(
+        this, [this] { ReaderEnded(); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::ReaderEnded()
@@ -693,7 +700,7 @@ void TfrmMain::ReaderEnded()
         FSession->ReaderEnded();
 }
 
-void TfrmMain::IdleUpdateDisplayLogEvent(QObject* /*Sender*/, bool& Done)
+void TfrmMain::IdleUpdateDisplayLogEvent(QObject * /*Sender*/, bool &Done)
 {
     if (IdleUpdateDisplayLog())
         Done = false;
@@ -715,7 +722,7 @@ void TfrmMain::UpdateLevelFilter()
     FFilterBar->UpdateLevelFilter();
 }
 
-void TfrmMain::FilterByPID(const QString& PID)
+void TfrmMain::FilterByPID(const QString &PID)
 {
     FFilterBar->FilterByPID(PID);
 }
@@ -756,7 +763,7 @@ void TfrmMain::ActionShowAppNameExecute()
 
 void TfrmMain::ApplyIcons(bool ADark)
 {
-    SetButtonsImages(QList<QAbstractButton*>{C.btnReload, C.btnLogClear, C.btnFilter, C.btnFilterClear},
+    SetButtonsImages(QList<QAbstractButton *>{C.btnReload, C.btnLogClear, C.btnFilter, C.btnFilterClear},
                      FFrame->Images());
     C.cmbbxAppName->SetDark(ADark);
     UpdateSessionButton();
@@ -764,7 +771,7 @@ void TfrmMain::ApplyIcons(bool ADark)
 
 void TfrmMain::StyleChanged(int AStyleIndex)
 {
-    const QList<QAction*> StyleItems = C.menuPrefStyle->actions();
+    const QList<QAction *> StyleItems = C.menuPrefStyle->actions();
     for (int i = 0; i < StyleItems.size(); ++i)
         StyleItems[i]->setChecked(i == AStyleIndex);
     if (AStyleIndex >= 0 && AStyleIndex < C.cmbbxStyle->count()) {
@@ -806,7 +813,7 @@ void TfrmMain::UpdateActions()
     C.ActionShowPID->setEnabled(HasRows);
     C.ActionShowAppName->setEnabled(HasRows);
     C.ActionToolsProcesses->setEnabled(CanShowProcesses());
-    if (TCommonActioniModule* Tools = CommonActioniModule())
+    if (TCommonActioniModule *Tools = CommonActioniModule())
         Tools->UpdateActions();
     if (FCrashJump)
         FCrashJump->UpdateActions();
@@ -829,7 +836,7 @@ void TfrmMain::ActionToolsProcessesExecute()
     if (!CanShowProcesses())
         return;
     QPointer<TfrmMain> Self(this);
-    CreateProcessForm(this, IniManager()->ADBPath(), CurrentDeviceId(), [Self](const QString& APID) {
+    CreateProcessForm(this, IniManager()->ADBPath(), CurrentDeviceId(), [Self](const QString &APID) {
         if (Self)
             Self->FilterByPID(APID);
     });
@@ -844,7 +851,7 @@ void TfrmMain::OfferUnfinishedSession()
 {
     if (FLogCommands == nullptr)
         return;
-    AskToOpenUnfinishedSession(*this, SessionsFolder(), [this](const QString& APath) {
+    AskToOpenUnfinishedSession(*this, SessionsFolder(), [this](const QString &APath) {
         // As File > Load does with the file chosen.
         ShowDetailMemo();
         FSession->SetFileCaption(APath);
@@ -858,7 +865,7 @@ void TfrmMain::OfferUnfinishedSession()
 void TfrmMain::ActionFileLoadExecute()
 {
     ShowDetailMemo();
-    FLogCommands->Load([this](const QString& AFileName) {
+    FLogCommands->Load([this](const QString &AFileName) {
         FSession->SetFileCaption(AFileName);
         if (Logging())
             StopLogcat();
@@ -910,7 +917,7 @@ void TfrmMain::SetGridFontSize(int AFontSize)
 
 void TfrmMain::ChangeGridFontSize(int Delta)
 {
-    TIniManager& Ini = *IniManager();
+    TIniManager &Ini = *IniManager();
     Ini.SetGridFontSize(Ini.GridFontSize() + Delta);
     C.GridLog->ChangeFontSize(Ini.GridFontSize());
     C.memoBody->SetFontSize(C.GridLog->FontSize());

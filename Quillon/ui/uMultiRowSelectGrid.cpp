@@ -26,7 +26,7 @@ constexpr int kSelectionAlpha = 96;
 constexpr int kMaxCharsPerPixel = 2;
 constexpr int kMinCharsBeforeElide = 64;
 
-QColor Mix(const QColor& A, const QColor& B, double T)
+QColor Mix(const QColor &A, const QColor &B, double T)
 {
     return QColor::fromRgbF(static_cast<float>(A.redF() + (B.redF() - A.redF()) * T),
                             static_cast<float>(A.greenF() + (B.greenF() - A.greenF()) * T),
@@ -34,8 +34,7 @@ QColor Mix(const QColor& A, const QColor& B, double T)
 }
 } // namespace
 
-TMultiRowSelectGrid::TMultiRowSelectGrid(QWidget* AOwner)
-    : QAbstractScrollArea(AOwner)
+TMultiRowSelectGrid::TMultiRowSelectGrid(QWidget *AOwner) : QAbstractScrollArea(AOwner)
 {
     setFocusPolicy(Qt::StrongFocus);
     // Style-sheet "background-color" and "color" on the grid then reach the colours it paints with.
@@ -143,7 +142,7 @@ void TMultiRowSelectGrid::EndUpdate()
     }
 }
 
-int TMultiRowSelectGrid::AddColumn(const QString& AHeader, int AWidth, Qt::Alignment AAlignment)
+int TMultiRowSelectGrid::AddColumn(const QString &AHeader, int AWidth, Qt::Alignment AAlignment)
 {
     const int column = ColumnCount();
     FColumnAlignments.push_back(AAlignment);
@@ -293,8 +292,8 @@ void TMultiRowSelectGrid::SelectByShiftState(RowIndex ARow, Qt::KeyboardModifier
     emit selectionChanged();
 }
 
-void TMultiRowSelectGrid::DrawSelection(QPainter& ACanvas, RowIndex ARow, const TGridDrawState& AState,
-                                        const QRect& ARect)
+void TMultiRowSelectGrid::DrawSelection(QPainter &ACanvas, RowIndex ARow, const TGridDrawState &AState,
+                                        const QRect &ARect)
 {
     if (AState.HasAnyMark() || !FSelectedRows.IsSelected(ARow))
         return;
@@ -302,42 +301,41 @@ void TMultiRowSelectGrid::DrawSelection(QPainter& ACanvas, RowIndex ARow, const 
 }
 
 void TMultiRowSelectGrid::PrepareRow(RowIndex /*ARow*/)
-{
-}
+{}
 
 QString TMultiRowSelectGrid::CellValue(int /*AColumn*/, RowIndex /*ARow*/) const
 {
     return {};
 }
 
-void TMultiRowSelectGrid::DrawCell(QPainter& ACanvas, const TGridCell& ACell)
+void TMultiRowSelectGrid::DrawCell(QPainter &ACanvas, const TGridCell &ACell)
 {
     DrawSelection(ACanvas, ACell.Row, ACell.State, ACell.Rect);
     DrawCellText(ACanvas, ACell.Rect.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY), ACell.Value,
                  ColumnAlignment(ACell.Column), TextColor());
 }
 
-void TMultiRowSelectGrid::DrawCellText(QPainter& ACanvas, const QRect& ARect, const QString& AText,
-                                       Qt::Alignment AAlignment, const QColor& AColor) const
+void TMultiRowSelectGrid::DrawCellText(QPainter &ACanvas, const QRect &ARect, const QString &AText,
+                                       Qt::Alignment AAlignment, const QColor &AColor) const
 {
     if (ARect.width() <= 0 || AText.isEmpty())
         return;
     const QFontMetrics fm(ACanvas.font());
     const qsizetype limit = std::max<qsizetype>(kMinCharsBeforeElide, qsizetype{ARect.width()} * kMaxCharsPerPixel);
-    const QString shown = fm.elidedText(AText.size() > limit ? AText.left(limit) : AText, Qt::ElideRight, ARect.width());
+    const QString shown =
+        fm.elidedText(AText.size() > limit ? AText.left(limit) : AText, Qt::ElideRight, ARect.width());
     ACanvas.setPen(AColor);
     ACanvas.drawText(ARect, int(AAlignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
-void TMultiRowSelectGrid::paintEvent(QPaintEvent* /*AEvent*/)
+void TMultiRowSelectGrid::paintEvent(QPaintEvent * /*AEvent*/)
 {
     QPainter p(viewport());
     p.setFont(font());
     const QRect area = viewport()->rect();
     p.fillRect(area, BackgroundColor());
 
-    struct TVisibleColumn
-    {
+    struct TVisibleColumn {
         int Column;
         int X;
         int Width;
@@ -373,7 +371,7 @@ void TMultiRowSelectGrid::paintEvent(QPaintEvent* /*AEvent*/)
             p.fillRect(rowRect, SelectionColor());
         }
         PrepareRow(row);
-        for (const auto& col : columns) {
+        for (const auto &col : columns) {
             TGridCell cell{col.Column, row, QRect(col.X, y, col.Width, FRowHeight), CellValue(col.Column, row), state};
             DrawCell(p, cell);
         }
@@ -387,13 +385,13 @@ void TMultiRowSelectGrid::paintEvent(QPaintEvent* /*AEvent*/)
     const int paintedRows = std::max(0, last - top + 1);
     p.setPen(lines);
     const int bottom = paintedRows * FRowHeight;
-    for (const auto& col : columns)
+    for (const auto &col : columns)
         p.drawLine(col.X + col.Width - 1, 0, col.X + col.Width - 1, bottom - 1);
     for (int i = 1; i <= paintedRows; ++i)
         p.drawLine(0, i * FRowHeight - 1, contentRight - 1, i * FRowHeight - 1);
 }
 
-void TMultiRowSelectGrid::resizeEvent(QResizeEvent* AEvent)
+void TMultiRowSelectGrid::resizeEvent(QResizeEvent *AEvent)
 {
     QAbstractScrollArea::resizeEvent(AEvent);
     UpdateGeometries();
@@ -401,10 +399,9 @@ void TMultiRowSelectGrid::resizeEvent(QResizeEvent* AEvent)
 }
 
 void TMultiRowSelectGrid::GridResize()
-{
-}
+{}
 
-void TMultiRowSelectGrid::mousePressEvent(QMouseEvent* AEvent)
+void TMultiRowSelectGrid::mousePressEvent(QMouseEvent *AEvent)
 {
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = AEvent->position().toPoint();
@@ -418,7 +415,7 @@ void TMultiRowSelectGrid::mousePressEvent(QMouseEvent* AEvent)
     AEvent->accept();
 }
 
-void TMultiRowSelectGrid::mouseDoubleClickEvent(QMouseEvent* AEvent)
+void TMultiRowSelectGrid::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
     // Qt delivers the second click of a quick pair as this event alone; it is a click.
     mousePressEvent(AEvent);
@@ -429,7 +426,7 @@ bool TMultiRowSelectGrid::CopySelectedRows()
     return false;
 }
 
-void TMultiRowSelectGrid::keyPressEvent(QKeyEvent* AEvent)
+void TMultiRowSelectGrid::keyPressEvent(QKeyEvent *AEvent)
 {
     // The standard keys every viewer answers; the program binds neither to a command.
     if (AEvent->matches(QKeySequence::SelectAll)) {
@@ -490,7 +487,7 @@ void TMultiRowSelectGrid::keyPressEvent(QKeyEvent* AEvent)
     SelectByShiftState(next, AEvent->modifiers());
 }
 
-void TMultiRowSelectGrid::contextMenuEvent(QContextMenuEvent* AEvent)
+void TMultiRowSelectGrid::contextMenuEvent(QContextMenuEvent *AEvent)
 {
     if (FPopupMenu) {
         FPopupMenu->popup(AEvent->globalPos());
@@ -506,7 +503,7 @@ void TMultiRowSelectGrid::scrollContentsBy(int /*ADx*/, int /*ADy*/)
     viewport()->update();
 }
 
-void TMultiRowSelectGrid::changeEvent(QEvent* AEvent)
+void TMultiRowSelectGrid::changeEvent(QEvent *AEvent)
 {
     QAbstractScrollArea::changeEvent(AEvent);
     switch (AEvent->type()) {
@@ -542,10 +539,10 @@ void TMultiRowSelectGrid::UpdateGeometries()
 void TMultiRowSelectGrid::UpdateScrollBars()
 {
     const int page = PageRowCount();
-    QScrollBar* v = verticalScrollBar();
+    QScrollBar *v = verticalScrollBar();
     v->setPageStep(page);
     v->setRange(0, std::max(0, FRowCount - page));
-    QScrollBar* h = horizontalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
     const int width = viewport()->width();
     h->setPageStep(std::max(1, width));
     h->setRange(0, std::max(0, FHeader->length() - width));

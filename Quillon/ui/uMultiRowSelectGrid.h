@@ -18,8 +18,7 @@ class QPainter;
 class QStandardItemModel;
 
 // The grid's own marks of the current row, as a cell receives them when drawn.
-struct TGridDrawState
-{
+struct TGridDrawState {
     bool Selected = false;
     bool Focused = false;
     bool RowSelected = false;
@@ -27,8 +26,7 @@ struct TGridDrawState
 };
 
 // One visible cell handed to DrawCell; Rect is in viewport coordinates.
-struct TGridCell
-{
+struct TGridCell {
     int Column = 0;
     RowIndex Row;
     QRect Rect;
@@ -41,12 +39,11 @@ struct TGridCell
 // through CellValue and may draw cells themselves through DrawCell.
 // On top of the one current row it keeps a set of selected rows built with the mouse
 // and keys (plain, Shift, Ctrl and Alt clicks) and paints them like the current row.
-class TMultiRowSelectGrid : public QAbstractScrollArea
-{
+class TMultiRowSelectGrid : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit TMultiRowSelectGrid(QWidget* AOwner = nullptr);
+    explicit TMultiRowSelectGrid(QWidget *AOwner = nullptr);
     ~TMultiRowSelectGrid() override;
 
     // Rows.
@@ -67,7 +64,7 @@ public:
     void EndUpdate();
 
     // Columns; a hidden column keeps its index.
-    int AddColumn(const QString& AHeader, int AWidth, Qt::Alignment AAlignment);
+    int AddColumn(const QString &AHeader, int AWidth, Qt::Alignment AAlignment);
     [[nodiscard]] int ColumnCount() const { return static_cast<int>(FColumnAlignments.size()); }
     [[nodiscard]] int ColumnWidth(int AColumn) const;
     void SetColumnWidth(int AColumn, int AWidth);
@@ -75,7 +72,7 @@ public:
     void SetColumnVisibleAt(int AColumn, bool AVisible);
     [[nodiscard]] Qt::Alignment ColumnAlignment(int AColumn) const;
     [[nodiscard]] QString ColumnHeader(int AColumn) const;
-    [[nodiscard]] QHeaderView* Header() const { return FHeader; }
+    [[nodiscard]] QHeaderView *Header() const { return FHeader; }
 
     // Geometry in viewport coordinates.
     [[nodiscard]] RowIndex RowAt(int AY) const;
@@ -91,11 +88,11 @@ public:
     void SelectAll();
     [[nodiscard]] virtual bool HasSelectedRows() const;
     [[nodiscard]] virtual std::vector<RowIndex> SelectedRows() const;
-    [[nodiscard]] const TRowSelection& Selection() const { return FSelectedRows; }
+    [[nodiscard]] const TRowSelection &Selection() const { return FSelectedRows; }
 
     // Context menu shown on a right click after the click has selected its row; not owned.
-    void SetPopupMenu(QMenu* AMenu) { FPopupMenu = AMenu; }
-    [[nodiscard]] QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *AMenu) { FPopupMenu = AMenu; }
+    [[nodiscard]] QMenu *PopupMenu() const { return FPopupMenu; }
 
     // The fill of the current row and of the selection mark.
     [[nodiscard]] QColor SelectionColor() const;
@@ -115,27 +112,27 @@ protected:
     void SelectByShiftState(RowIndex ARow, Qt::KeyboardModifiers AShift);
     // Paints the selection mark on a cell of a selected row that carries none of the
     // current row's marks (those are painted by the grid itself).
-    virtual void DrawSelection(QPainter& ACanvas, RowIndex ARow, const TGridDrawState& AState, const QRect& ARect);
+    virtual void DrawSelection(QPainter &ACanvas, RowIndex ARow, const TGridDrawState &AState, const QRect &ARect);
     // Called once per painted row before its cells, so a derived grid can fetch the row once.
     virtual void PrepareRow(RowIndex ARow);
     [[nodiscard]] virtual QString CellValue(int AColumn, RowIndex ARow) const;
     // Default: the selection mark, then the text in the grid's text colour.
-    virtual void DrawCell(QPainter& ACanvas, const TGridCell& ACell);
+    virtual void DrawCell(QPainter &ACanvas, const TGridCell &ACell);
     // Text layout shared by derived grids: one line, trimmed with an ellipsis, centred vertically.
-    void DrawCellText(QPainter& ACanvas, const QRect& ARect, const QString& AText, Qt::Alignment AAlignment,
-                      const QColor& AColor) const;
+    void DrawCellText(QPainter &ACanvas, const QRect &ARect, const QString &AText, Qt::Alignment AAlignment,
+                      const QColor &AColor) const;
 
-    void paintEvent(QPaintEvent* AEvent) override;
-    void resizeEvent(QResizeEvent* AEvent) override;
-    void mousePressEvent(QMouseEvent* AEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     // Ctrl+A selects every row; Ctrl+C calls CopySelectedRows.
-    void keyPressEvent(QKeyEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
     // Puts the selected rows on the clipboard; false when the grid has no text form of them.
     virtual bool CopySelectedRows();
-    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent *AEvent) override;
     void scrollContentsBy(int ADx, int ADy) override;
-    void changeEvent(QEvent* AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
     // Runs after every resize of the viewport.
     virtual void GridResize();
 
@@ -147,8 +144,8 @@ private:
     void UpdateScrollBars();
     void RequestRepaint();
 
-    QStandardItemModel* FHeaderModel = nullptr;
-    QHeaderView* FHeader = nullptr;
+    QStandardItemModel *FHeaderModel = nullptr;
+    QHeaderView *FHeader = nullptr;
     std::vector<Qt::Alignment> FColumnAlignments;
     // The header reports 0 for a hidden section; this keeps the width it comes back with.
     std::vector<int> FColumnWidths;

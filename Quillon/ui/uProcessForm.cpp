@@ -38,13 +38,13 @@ std::atomic<int> GRunningReloads{0};
 // also when the job throws.
 class TCountDown {
 public:
-    explicit TCountDown(std::atomic<int>& ACount) : FCount(ACount) {}
+    explicit TCountDown(std::atomic<int> &ACount) : FCount(ACount) {}
     ~TCountDown() { --FCount; }
-    TCountDown(const TCountDown&) = delete;
-    TCountDown& operator=(const TCountDown&) = delete;
+    TCountDown(const TCountDown &) = delete;
+    TCountDown &operator=(const TCountDown &) = delete;
 
 private:
-    std::atomic<int>& FCount;
+    std::atomic<int> &FCount;
 };
 
 const QString kCaption = QStringLiteral("Processes");
@@ -54,21 +54,21 @@ const QString kFilterLabel = QStringLiteral("Filter:");
 
 } // namespace
 
-TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
+TProcessForm::TProcessForm(QWidget *AOwner, TFilterByPIDEvent AOnFilterByPID)
     : QMainWindow(AOwner, Qt::Window | Qt::WindowStaysOnTopHint), FOnFilterByPID(std::move(AOnFilterByPID))
 {
     GProcessForm = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     Layout1 = new QWidget(central);
     Layout1->setFixedHeight(22 + 4);
-    auto* bar = new QHBoxLayout(Layout1);
+    auto *bar = new QHBoxLayout(Layout1);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->setSpacing(4);
     LabelFilter = new QLabel(kFilterLabel, Layout1);
@@ -96,14 +96,14 @@ TProcessForm::TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID)
     SpeedButton1->setDefaultAction(ActionReload);
 
     PopupMenuGrid = new QMenu(this);
-    QMenu* sort = PopupMenuGrid->addMenu(QStringLiteral("Sort"));
+    QMenu *sort = PopupMenuGrid->addMenu(QStringLiteral("Sort"));
     sort->addAction(ActionSortByPID);
     sort->addAction(ActionSortByProcess);
     PopupMenuGrid->addAction(ActionCopyCellText);
     PopupMenuGrid->addSeparator();
     PopupMenuGrid->addAction(ActionShowPID);
     FProcessGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FProcessGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+    connect(FProcessGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
         UpdateActions();
         PopupMenuGrid->popup(FProcessGrid->viewport()->mapToGlobal(APos));
     });
@@ -139,7 +139,7 @@ TProcessForm::~TProcessForm()
         GProcessForm = nullptr;
 }
 
-TProcessForm* TProcessForm::Instance()
+TProcessForm *TProcessForm::Instance()
 {
     return GProcessForm.data();
 }
@@ -149,7 +149,7 @@ int TProcessForm::RunningReloads()
     return GRunningReloads.load();
 }
 
-void TProcessForm::SetTarget(const QString& AAdbPath, const QString& ADeviceId)
+void TProcessForm::SetTarget(const QString &AAdbPath, const QString &ADeviceId)
 {
     FAdbPath = AAdbPath;
     FDeviceId = ADeviceId;
@@ -176,11 +176,11 @@ void TProcessForm::StartReloading()
 
     TAdbRunner run = FAdbRunner;
     if (!run) {
-        run = [adbPath = FAdbPath](const QStringList& AArguments) {
+        run = [adbPath = FAdbPath](const QStringList &AArguments) {
             // The run joins its arguments into one command line: a device id that adb
             // printed with blanks or quotes in it must stay one argument.
             QStringList arguments;
-            for (const QString& argument : AArguments)
+            for (const QString &argument : AArguments)
                 arguments << ArgumentText(argument);
             QString output;
             RunProgramCaptured(adbPath, arguments, output);
@@ -191,12 +191,12 @@ void TProcessForm::StartReloading()
     // One runner per reload: overlapping reloads each apply their result as they finish.
     // The hand-backs are dropped once this window has gone.
     TTaskRunner(this).Start(
-        [this, reloadId, deviceId = FDeviceId, run = std::move(run)](const TTaskContext& AContext) {
+        [this, reloadId, deviceId = FDeviceId, run = std::move(run)](const TTaskContext &AContext) {
             const TCountDown running(GRunningReloads);
             const QStringList processes = QueryProcessListing(deviceId, run);
             AContext.Post([this, reloadId, processes] { FinishReloading(reloadId, processes); });
         },
-        [this, reloadId](const TTaskEnd& AEnd) {
+        [this, reloadId](const TTaskEnd &AEnd) {
             // A listing that threw still takes its overlay away.
             if (AEnd.Failed)
                 FinishReloading(reloadId, {});
@@ -209,13 +209,13 @@ void TProcessForm::PickReloadIcon()
     ActionReload->setIcon(SuiteIcon(Dark ? DarkIconName(QStringLiteral("ic_refresh")) : QStringLiteral("ic_refresh")));
 }
 
-void TProcessForm::FirstIdle(QObject*, bool&)
+void TProcessForm::FirstIdle(QObject *, bool &)
 {
     ApplicationIdle()->RemoveEvent(TIdleEvent(this, &TProcessForm::FirstIdle));
     FProcessGrid->UpdateSize();
 }
 
-void TProcessForm::FinishReloading(int AReloadId, const QStringList& AProcesses)
+void TProcessForm::FinishReloading(int AReloadId, const QStringList &AProcesses)
 {
     FProcessGrid->SetProcess(AProcesses);
     FProcessGrid->Filter(EditFilter->text());
@@ -229,7 +229,7 @@ void TProcessForm::EditFilterChange()
 
 void TProcessForm::ActionCopyCellTextExecute()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
+    QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr || !HasCurrentCell())
         return;
     const QModelIndex current = FProcessGrid->currentIndex();
@@ -250,12 +250,12 @@ void TProcessForm::UpdateActions()
     ActionShowPID->setEnabled(cell);
 }
 
-TProcessForm* CreateProcessForm(QWidget* AForm, const QString& AAdbPath, const QString& ADeviceId,
+TProcessForm *CreateProcessForm(QWidget *AForm, const QString &AAdbPath, const QString &ADeviceId,
                                 TFilterByPIDEvent AOnFilterByPID)
 {
-    TProcessForm* result = nullptr;
+    TProcessForm *result = nullptr;
     auto work = [&] {
-        TProcessForm* form = TProcessForm::Instance();
+        TProcessForm *form = TProcessForm::Instance();
         if (form == nullptr)
             form = new TProcessForm(AForm, AOnFilterByPID); // owned by AForm, deleted on close
         else
@@ -269,7 +269,7 @@ TProcessForm* CreateProcessForm(QWidget* AForm, const QString& AAdbPath, const Q
         form->StartReloading();
         result = form;
     };
-    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() == app->thread())
         work();
     else

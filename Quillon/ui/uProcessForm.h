@@ -18,21 +18,20 @@ class TNotifier;
 class TProcessGrid;
 
 // Hands a process id to the main window's log filter ("Show with this PID").
-using TFilterByPIDEvent = std::function<void(const QString& APID)>;
+using TFilterByPIDEvent = std::function<void(const QString &APID)>;
 
 // "Processes": the selected device's processes, filtered by name as the user types,
 // sortable by either column. One exists at a time; it deletes itself when closed.
-class TProcessForm : public QMainWindow
-{
+class TProcessForm : public QMainWindow {
     Q_OBJECT
 public:
-    TProcessForm(QWidget* AOwner, TFilterByPIDEvent AOnFilterByPID);
+    TProcessForm(QWidget *AOwner, TFilterByPIDEvent AOnFilterByPID);
     ~TProcessForm() override;
 
     // The open window, or null.
-    [[nodiscard]] static TProcessForm* Instance();
+    [[nodiscard]] static TProcessForm *Instance();
 
-    void SetTarget(const QString& AAdbPath, const QString& ADeviceId);
+    void SetTarget(const QString &AAdbPath, const QString &ADeviceId);
     void SetOnFilterByPID(TFilterByPIDEvent AOnFilterByPID) { FOnFilterByPID = std::move(AOnFilterByPID); }
     // Empties the filter edit and the grid's filter.
     void Init();
@@ -46,28 +45,28 @@ public:
     // Reloads whose worker has not yet handed its result over, in all windows.
     [[nodiscard]] static int RunningReloads();
 
-    [[nodiscard]] TProcessGrid* Grid() const { return FProcessGrid; }
-    [[nodiscard]] const QString& AdbPath() const { return FAdbPath; }
-    [[nodiscard]] const QString& DeviceId() const { return FDeviceId; }
+    [[nodiscard]] TProcessGrid *Grid() const { return FProcessGrid; }
+    [[nodiscard]] const QString &AdbPath() const { return FAdbPath; }
+    [[nodiscard]] const QString &DeviceId() const { return FDeviceId; }
     // Whether a cell is current (the enabled rule of Copy and Show with this PID).
     [[nodiscard]] bool HasCurrentCell() const;
 
-    QWidget* Layout1 = nullptr;
-    QLabel* LabelFilter = nullptr;
-    QLineEdit* EditFilter = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QMenu* PopupMenuGrid = nullptr;
-    QAction* ActionSortByPID = nullptr;
-    QAction* ActionSortByProcess = nullptr;
-    QAction* ActionCopyCellText = nullptr;
-    QAction* ActionShowPID = nullptr;
-    QAction* ActionReload = nullptr;
+    QWidget *Layout1 = nullptr;
+    QLabel *LabelFilter = nullptr;
+    QLineEdit *EditFilter = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QMenu *PopupMenuGrid = nullptr;
+    QAction *ActionSortByPID = nullptr;
+    QAction *ActionSortByProcess = nullptr;
+    QAction *ActionCopyCellText = nullptr;
+    QAction *ActionShowPID = nullptr;
+    QAction *ActionReload = nullptr;
 
 private:
-    void FirstIdle(QObject* ASender, bool& ADone);
+    void FirstIdle(QObject *ASender, bool &ADone);
     // The refresh icon of the style's ink: the light twin when the text is light.
     void PickReloadIcon();
-    void FinishReloading(int AReloadId, const QStringList& AProcesses);
+    void FinishReloading(int AReloadId, const QStringList &AProcesses);
     void EditFilterChange();
     void ActionCopyCellTextExecute();
     void ActionShowPIDExecute();
@@ -75,7 +74,7 @@ private:
 
     QString FAdbPath;
     QString FDeviceId;
-    TProcessGrid* FProcessGrid = nullptr; // child widget
+    TProcessGrid *FProcessGrid = nullptr; // child widget
     TFilterByPIDEvent FOnFilterByPID;
     TAdbRunner FAdbRunner;
     int FLastReloadId = 0;
@@ -86,5 +85,5 @@ private:
 // Opens the process window owned by AForm, or reuses the open one; takes the adb path
 // and device, clears the filter, shows the window and starts a reload. Runs on the
 // main thread (a call from another thread waits for it there). Returns the window.
-TProcessForm* CreateProcessForm(QWidget* AForm, const QString& AAdbPath, const QString& ADeviceId,
+TProcessForm *CreateProcessForm(QWidget *AForm, const QString &AAdbPath, const QString &ADeviceId,
                                 TFilterByPIDEvent AOnFilterByPID);

@@ -9,18 +9,17 @@
 #include <algorithm>
 
 // The value callback of the grid: it reads cells straight from the grid's list.
-class TProcessGridModel : public QAbstractTableModel
-{
+class TProcessGridModel : public QAbstractTableModel {
 public:
-    TProcessGridModel(const TProcessList& AList, const TTextAlignColumn& APID, const TTextAlignColumn& AProcess,
-                      QObject* AParent)
+    TProcessGridModel(const TProcessList &AList, const TTextAlignColumn &APID, const TTextAlignColumn &AProcess,
+                      QObject *AParent)
         : QAbstractTableModel(AParent), FList(AList), FColumns{&APID, &AProcess}
     {}
 
-    int rowCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : FList.FilteredCount(); }
-    int columnCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : 2; }
+    int rowCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : FList.FilteredCount(); }
+    int columnCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : 2; }
 
-    QVariant data(const QModelIndex& AIndex, int ARole) const override
+    QVariant data(const QModelIndex &AIndex, int ARole) const override
     {
         if (!AIndex.isValid())
             return {};
@@ -38,7 +37,7 @@ public:
         return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
     }
 
-    Qt::ItemFlags flags(const QModelIndex& AIndex) const override
+    Qt::ItemFlags flags(const QModelIndex &AIndex) const override
     {
         return AIndex.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
@@ -50,13 +49,12 @@ public:
     }
 
 private:
-    const TProcessList& FList;
-    const TTextAlignColumn* FColumns[2];
+    const TProcessList &FList;
+    const TTextAlignColumn *FColumns[2];
 };
 
-TProcessGrid::TProcessGrid(QWidget* AOwner)
-    : QTableView(AOwner),
-      FColumnPID(QStringLiteral("PID"), Qt::AlignRight),
+TProcessGrid::TProcessGrid(QWidget *AOwner)
+    : QTableView(AOwner), FColumnPID(QStringLiteral("PID"), Qt::AlignRight),
       FColumnProcess(QStringLiteral("Process"), Qt::AlignLeft)
 {
     FModel = new TProcessGridModel(FProcessList, FColumnPID, FColumnProcess, this);
@@ -83,7 +81,7 @@ TProcessGrid::TProcessGrid(QWidget* AOwner)
 
 TProcessGrid::~TProcessGrid() = default;
 
-void TProcessGrid::SetProcess(const QStringList& AProcess)
+void TProcessGrid::SetProcess(const QStringList &AProcess)
 {
     FProcessList = TProcessList::Parse(AProcess);
     RefreshRows();
@@ -101,7 +99,7 @@ void TProcessGrid::SortByProcess()
     RefreshRows();
 }
 
-void TProcessGrid::Filter(const QString& AFilter)
+void TProcessGrid::Filter(const QString &AFilter)
 {
     FProcessList.SetFilter(AFilter);
     RefreshRows();
@@ -129,7 +127,7 @@ QString TProcessGrid::GetCells(int ACol, int ARow) const
     return FProcessList.GetCell(ACol, ARow);
 }
 
-void TProcessGrid::resizeEvent(QResizeEvent* AEvent)
+void TProcessGrid::resizeEvent(QResizeEvent *AEvent)
 {
     QTableView::resizeEvent(AEvent);
     UpdateSize();

@@ -9,13 +9,12 @@ class TProcessGridModel;
 
 // A grid column whose cells use their own horizontal alignment instead of the
 // grid-wide one; centred unless set.
-class TTextAlignColumn
-{
+class TTextAlignColumn {
 public:
     explicit TTextAlignColumn(QString AHeader, Qt::Alignment AHorizontalAlign = Qt::AlignHCenter)
         : FHeader(std::move(AHeader)), FHorizontalAlign(AHorizontalAlign)
     {}
-    [[nodiscard]] const QString& Header() const { return FHeader; }
+    [[nodiscard]] const QString &Header() const { return FHeader; }
     [[nodiscard]] Qt::Alignment HorizontalAlign() const { return FHorizontalAlign; }
     void SetHorizontalAlign(Qt::Alignment AValue) { FHorizontalAlign = AValue; }
 
@@ -27,19 +26,18 @@ private:
 // Two read-only columns, "PID" (right-aligned) and "Process" (left-aligned, fitted to
 // the remaining width), over a TProcessList. Rows are virtual: the view asks the list
 // for each visible cell. A header click sorts by that column.
-class TProcessGrid : public QTableView
-{
+class TProcessGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit TProcessGrid(QWidget* AOwner);
+    explicit TProcessGrid(QWidget *AOwner);
     ~TProcessGrid() override;
 
     // Replaces the list by one parsed from the ps output lines (header first), with an
     // empty filter.
-    void SetProcess(const QStringList& AProcess);
+    void SetProcess(const QStringList &AProcess);
     void SortByPID();
     void SortByProcess();
-    void Filter(const QString& AFilter);
+    void Filter(const QString &AFilter);
     // Fits the Process column to the width the PID column leaves.
     void UpdateSize();
 
@@ -49,10 +47,10 @@ public:
     // Text of a cell of the filtered view: column 0 the PID, any other the name.
     [[nodiscard]] QString GetCells(int ACol, int ARow) const;
     [[nodiscard]] int RowCount() const { return FProcessList.FilteredCount(); }
-    [[nodiscard]] const TProcessList& ProcessList() const { return FProcessList; }
+    [[nodiscard]] const TProcessList &ProcessList() const { return FProcessList; }
 
 protected:
-    void resizeEvent(QResizeEvent* AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void GridHeaderClick(int ACol);
@@ -61,5 +59,5 @@ private:
     TProcessList FProcessList;
     TTextAlignColumn FColumnPID;
     TTextAlignColumn FColumnProcess;
-    TProcessGridModel* FModel = nullptr; // owned by the grid through Qt parenting
+    TProcessGridModel *FModel = nullptr; // owned by the grid through Qt parenting
 };

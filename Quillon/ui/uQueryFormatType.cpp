@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TfrmQueryFormatType::TfrmQueryFormatType(QWidget* AOwner)
-    : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+TfrmQueryFormatType::TfrmQueryFormatType(QWidget *AOwner)
+    : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Copy as"));
     TFormStyleChanger::Follow(this);
@@ -25,12 +25,12 @@ TfrmQueryFormatType::TfrmQueryFormatType(QWidget* AOwner)
     rdoOriginal->setChecked(true);
     btnOK->setDefault(true);
 
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle);
-    for (QRadioButton* radio : {rdoOriginal, rdoTab, rdoComma, rdoSpace})
+    for (QRadioButton *radio : {rdoOriginal, rdoTab, rdoComma, rdoSpace})
         layout->addWidget(radio);
     layout->addStretch();
-    auto* buttons = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

@@ -8,17 +8,16 @@ class QRadioButton;
 
 // "Copy as": asks which text form copied rows take. The form has no logic of its own;
 // AskCopyFormat (uLogCommands.h) shows it and reads the checked radio button.
-class TfrmQueryFormatType : public QDialog
-{
+class TfrmQueryFormatType : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmQueryFormatType(QWidget* AOwner);
+    explicit TfrmQueryFormatType(QWidget *AOwner);
 
-    QLabel* lblTitle = nullptr;
-    QRadioButton* rdoOriginal = nullptr;
-    QRadioButton* rdoTab = nullptr;
-    QRadioButton* rdoComma = nullptr;
-    QRadioButton* rdoSpace = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QLabel *lblTitle = nullptr;
+    QRadioButton *rdoOriginal = nullptr;
+    QRadioButton *rdoTab = nullptr;
+    QRadioButton *rdoComma = nullptr;
+    QRadioButton *rdoSpace = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
 };

@@ -23,8 +23,7 @@ QString GetSkiffwayIniFileName(const QString &AFolder)
 
 TSkiffwayIniFile::TSkiffwayIniFile(const QString &AFileName)
     : FFileName(AFileName), FIni(TIniFile::FromFile(AFileName)), FSaved(FIni.ToBytes())
-{
-}
+{}
 
 TSkiffwayIniFile::~TSkiffwayIniFile()
 {

@@ -35,7 +35,7 @@ struct TMatchDataDeleter {
 struct TMatch {
     qsizetype Start = 0;
     qsizetype End = 0;
-    QString Group;  // the first group; empty without one
+    QString Group; // the first group; empty without one
 };
 
 // A pattern compiled once; the compiled code is read-only and shared between threads.
@@ -44,10 +44,9 @@ struct TMatch {
 class TPattern {
 public:
     TPattern(const char16_t *APattern, uint32_t AOptions)
-        : FCode(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED, AOptions,
-                              &FError, &FErrorOffset, nullptr))
-    {
-    }
+        : FCode(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED, AOptions, &FError,
+                              &FErrorOffset, nullptr))
+    {}
 
     // The first match at or after AOffset; nothing when there is none or the match failed.
     std::optional<TMatch> Find(const QString &AText, qsizetype AOffset = 0) const
@@ -58,9 +57,9 @@ public:
             pcre2_match_data_create_from_pattern(FCode.get(), nullptr));
         if (!data)
             return std::nullopt;
-        const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(AText.utf16()),
-                                   static_cast<PCRE2_SIZE>(AText.size()), static_cast<PCRE2_SIZE>(AOffset), 0,
-                                   data.get(), nullptr);
+        const int rc =
+            pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(AText.utf16()), static_cast<PCRE2_SIZE>(AText.size()),
+                        static_cast<PCRE2_SIZE>(AOffset), 0, data.get(), nullptr);
         if (rc < 1)
             return std::nullopt;
         const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(data.get());

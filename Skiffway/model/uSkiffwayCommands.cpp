@@ -55,7 +55,11 @@ QStringList AdbInstallArguments(const QString &AApk)
 
 QStringList AdbLaunchArguments(const TLunchParam &AParam)
 {
-    return {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-a"),
-            QStringLiteral("android.intent.action.MAIN"), QStringLiteral("-n"),
+    return {QStringLiteral("shell"),
+            QStringLiteral("am"),
+            QStringLiteral("start"),
+            QStringLiteral("-a"),
+            QStringLiteral("android.intent.action.MAIN"),
+            QStringLiteral("-n"),
             ArgumentText(QuoteForDeviceShell(LaunchComponent(AParam)))};
 }

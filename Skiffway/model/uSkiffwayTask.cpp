@@ -28,8 +28,7 @@ QString SkiffwayText::CannotStart(const QString &AProgram)
     return QStringLiteral("\"%1\" could not be started.").arg(AProgram);
 }
 
-void RunAdb(const QString &AADBPath, const QString &ADeviceId, const QStringList &AArguments,
-            const TAddLog &AAddLog)
+void RunAdb(const QString &AADBPath, const QString &ADeviceId, const QStringList &AArguments, const TAddLog &AAddLog)
 {
     if (!CanStart(AADBPath)) {
         AAddLog(SkiffwayText::CannotStart(AADBPath));

@@ -51,8 +51,7 @@ using TAddLog = std::function<void(const QString &ALog)>;
 TLunchParam RunSkiffwayTask(const TSkiffwayTask &ATask, const TAddLog &AAddLog);
 
 // adb -s <serial> AArguments; its whole output as one log entry (or CannotStart).
-void RunAdb(const QString &AADBPath, const QString &ADeviceId, const QStringList &AArguments,
-            const TAddLog &AAddLog);
+void RunAdb(const QString &AADBPath, const QString &ADeviceId, const QStringList &AArguments, const TAddLog &AAddLog);
 
 // The worker's part of List Contents: aapt's listing of the APK, which replaces the log.
 QString ListApkContents(const QString &AAapt, const QString &AApk);

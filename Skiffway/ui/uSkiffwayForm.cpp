@@ -80,7 +80,8 @@ QPushButton *ActionButton(QWidget *AParent, const char *AName, QAction *AAction)
     auto *Button = Named(new QPushButton(AAction->text(), AParent), AName);
     Button->setToolTip(AAction->toolTip());
     QObject::connect(Button, &QPushButton::clicked, AAction, &QAction::trigger);
-    QObject::connect(AAction, &QAction::changed, Button, [Button, AAction] { Button->setEnabled(AAction->isEnabled()); });
+    QObject::connect(AAction, &QAction::changed, Button,
+                     [Button, AAction] { Button->setEnabled(AAction->isEnabled()); });
     return Button;
 }
 
@@ -291,7 +292,8 @@ void TfrmSkiffway::ConnectActions()
     connect(ActionFontSizeLarger, &QAction::triggered, this, [this] { ChangeMemoFontSize(1); });
     connect(ActionFontSizeSmaller, &QAction::triggered, this, [this] { ChangeMemoFontSize(-1); });
     connect(ActionFontSizeDefault, &QAction::triggered, this, [this] {
-        ChangeMemoFontSize(static_cast<int>(std::lround(FMemoDefaultFontSize - GetTextFontSize(MemoLog, FMemoDefaultFontSize))));
+        ChangeMemoFontSize(
+            static_cast<int>(std::lround(FMemoDefaultFontSize - GetTextFontSize(MemoLog, FMemoDefaultFontSize))));
     });
     connect(ActionFileClose, &QAction::triggered, this, &QWidget::close);
     connect(menuFileSetApkPath, &QAction::triggered, this, &TfrmSkiffway::EllipsesEditButtonApkPathClick);
@@ -418,7 +420,7 @@ void TfrmSkiffway::FormClose()
 
 QList<QWidget *> TfrmSkiffway::InputControls() const
 {
-    return {ComboBoxTargetDevice, btnReload,        edtAAPTPath,      edtApkPath,
+    return {ComboBoxTargetDevice, btnReload,         edtAAPTPath,      edtApkPath,
             ButtonListContents,   ButtonInstallOnly, ButtonLaunchOnly, ButtonRun};
 }
 
@@ -448,7 +450,8 @@ void TfrmSkiffway::SetDOSExecuting(bool AExecuting)
     FDOSExecuting = AExecuting;
     if (!AExecuting && FFormCloseQuery) {
         // Queued, so that the close comes after the step that is running now.
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -539,7 +542,8 @@ void TfrmSkiffway::StartTask(const TSkiffwayTask &ATask, const QPointer<QWidget>
             SetControlEnabled(false);
             SetRunIndicator(true);
         });
-        RunSkiffwayTask(ATask, [this, &AContext](const QString &ALog) { AContext.RunSync([this, ALog] { AddLog(ALog); }); });
+        RunSkiffwayTask(ATask,
+                        [this, &AContext](const QString &ALog) { AContext.RunSync([this, ALog] { AddLog(ALog); }); });
     };
     try {
         // One runner per task: nothing may supersede a task and drop its closing step.
@@ -600,8 +604,7 @@ void TfrmSkiffway::ChangeMemoFontSize(int ADelta)
     try {
         MemoLog->SetFontSize(static_cast<float>(StepMemoFontSize(ADelta)));
     } catch (const EIniFileError &E) {
-        QMessageBox::critical(this, QCoreApplication::applicationName(), QString::fromUtf8(E.what()),
-                              QMessageBox::Ok);
+        QMessageBox::critical(this, QCoreApplication::applicationName(), QString::fromUtf8(E.what()), QMessageBox::Ok);
     }
 }
 
@@ -672,7 +675,8 @@ void TfrmSkiffway::EllipsesEditButtonApkPathClick()
 {
     const QString Current = edtApkPath->text();
     if (Current.isEmpty()) {
-        BrowseFile(dlgOpenApk, edtApkPath, QString(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        BrowseFile(dlgOpenApk, edtApkPath, QString(),
+                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         return;
     }
     const QFileInfo Info(Current);

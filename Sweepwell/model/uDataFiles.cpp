@@ -17,8 +17,8 @@ QStringList ListDataFiles(const QString &AFolder)
         return {};
     // Unsorted keeps the file system's order; System adds dangling links, sockets and fifos.
     const QDir Folder(AFolder);
-    const QFileInfoList Entries = Folder.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList Entries =
+        Folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList Paths;
     for (const QFileInfo &Entry : Entries) {
         // isDir() follows links; a link to a folder is still an entry of this folder.

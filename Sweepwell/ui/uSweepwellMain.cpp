@@ -150,6 +150,9 @@ void TfrmMain::btnYesClick()
     QMessageBox::information(this, Caption, DeletedText, QMessageBox::Ok);
 }
 
-void TfrmMain::btnNoClick() { close(); }
+void TfrmMain::btnNoClick()
+{
+    close();
+}
 
 } // namespace sweepwell

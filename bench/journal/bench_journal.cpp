@@ -24,20 +24,21 @@ namespace {
 constexpr int Lines = 1'000'000;
 constexpr int HandOver = 256;
 
-const std::vector<QStringList>& Batches()
+const std::vector<QStringList> &Batches()
 {
     static const std::vector<QStringList> Made = [] {
         std::mt19937 Random(17);
-        const char* const Tags[] = {"ActivityManager", "chatty  ", "WindowManager", "NetworkController", "Zygote  "};
-        const char* const Words[] = {"start", "proc", "for", "activity", "com.example.app", "pid=", "uid=10087", "done"};
+        const char *const Tags[] = {"ActivityManager", "chatty  ", "WindowManager", "NetworkController", "Zygote  "};
+        const char *const Words[] = {"start",           "proc", "for",       "activity",
+                                     "com.example.app", "pid=", "uid=10087", "done"};
         std::vector<QStringList> Batches;
         QStringList Batch;
         char Head[96];
         for (int I = 0; I < Lines; ++I) {
             const unsigned Ms = unsigned(I) * 7u;
-            std::snprintf(Head, sizeof Head, "06-17 %02u:%02u:%02u.%03u %5u %5u %c %s: ", Ms / 3600000 % 24, Ms / 60000 % 60,
-                          Ms / 1000 % 60, Ms % 1000, unsigned(1000 + Random() % 300), unsigned(1000 + Random() % 900), "VDIWE"[Random() % 5],
-                          Tags[Random() % 5]);
+            std::snprintf(Head, sizeof Head, "06-17 %02u:%02u:%02u.%03u %5u %5u %c %s: ", Ms / 3600000 % 24,
+                          Ms / 60000 % 60, Ms / 1000 % 60, Ms % 1000, unsigned(1000 + Random() % 300),
+                          unsigned(1000 + Random() % 900), "VDIWE"[Random() % 5], Tags[Random() % 5]);
             QString Line = QString::fromLatin1(Head);
             while (Line.size() < 100 + int(Random() % 60))
                 Line += QLatin1StringView(Words[Random() % 8]) + QLatin1Char(' ');
@@ -57,8 +58,8 @@ const std::vector<QStringList>& Batches()
 qint64 TextBytes()
 {
     qint64 Bytes = 0;
-    for (const QStringList& Batch : Batches())
-        for (const QString& Line : Batch)
+    for (const QStringList &Batch : Batches())
+        for (const QString &Line : Batch)
             Bytes += Line.size() + 2;
     return Bytes;
 }
@@ -80,7 +81,7 @@ QString NewSessionPath()
 
 // Ends the journal and removes its file, outside the timing: freeing the file's pages
 // costs as much as a good part of what is measured.
-void FinishAndRemove(benchmark::State& AState, TSessionJournal& AJournal)
+void FinishAndRemove(benchmark::State &AState, TSessionJournal &AJournal)
 {
     AState.PauseTiming();
     QFile::remove(AJournal.Finish());
@@ -88,12 +89,12 @@ void FinishAndRemove(benchmark::State& AState, TSessionJournal& AJournal)
 }
 
 // Today's ingest on the main thread: every hand-over parsed and appended.
-void BM_Ingest_AddLines(benchmark::State& AState)
+void BM_Ingest_AddLines(benchmark::State &AState)
 {
-    const auto& All = Batches();
+    const auto &All = Batches();
     for (auto _ : AState) {
         TLogLineList List;
-        for (const QStringList& Batch : All)
+        for (const QStringList &Batch : All)
             List.AddLines(Batch);
         benchmark::DoNotOptimize(List.Count());
     }
@@ -103,16 +104,16 @@ void BM_Ingest_AddLines(benchmark::State& AState)
 // The same with every hand-over also queued for the session file: the main thread's time,
 // with the writer working beside it. The writer's end (Finish) is outside the timing and
 // measured on its own (finish_s: what was left to write when the last line was queued).
-void BM_Ingest_AddLinesAndJournal(benchmark::State& AState)
+void BM_Ingest_AddLinesAndJournal(benchmark::State &AState)
 {
-    const auto& All = Batches();
+    const auto &All = Batches();
     double FinishSeconds = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
         auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
         TLogLineList List;
-        for (const QStringList& Batch : All) {
+        for (const QStringList &Batch : All) {
             List.AddLines(Batch);
             Journal->Append(Batch);
         }
@@ -130,9 +131,9 @@ void BM_Ingest_AddLinesAndJournal(benchmark::State& AState)
 
 // The same with the writer held back until the end: what the main thread pays for the
 // queueing alone, without a writer working beside it.
-void BM_Ingest_AddLinesAndJournalWriterAfter(benchmark::State& AState)
+void BM_Ingest_AddLinesAndJournalWriterAfter(benchmark::State &AState)
 {
-    const auto& All = Batches();
+    const auto &All = Batches();
     TSessionJournal::TOptions HeldBack = Uncapped();
     HeldBack.FlushInterval = std::chrono::hours(1);
     HeldBack.BatchChars = qsizetype(1) << 40;
@@ -141,7 +142,7 @@ void BM_Ingest_AddLinesAndJournalWriterAfter(benchmark::State& AState)
         auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, HeldBack);
         AState.ResumeTiming();
         TLogLineList List;
-        for (const QStringList& Batch : All) {
+        for (const QStringList &Batch : All) {
             List.AddLines(Batch);
             Journal->Append(Batch);
         }
@@ -152,14 +153,14 @@ void BM_Ingest_AddLinesAndJournalWriterAfter(benchmark::State& AState)
 }
 
 // Only the main thread's share of the session file: queueing the hand-overs.
-void BM_JournalAppendOnly(benchmark::State& AState)
+void BM_JournalAppendOnly(benchmark::State &AState)
 {
-    const auto& All = Batches();
+    const auto &All = Batches();
     for (auto _ : AState) {
         AState.PauseTiming();
         auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
-        for (const QStringList& Batch : All)
+        for (const QStringList &Batch : All)
             Journal->Append(Batch);
         FinishAndRemove(AState, *Journal);
     }
@@ -167,14 +168,14 @@ void BM_JournalAppendOnly(benchmark::State& AState)
 }
 
 // The writer end to end: every line encoded and written, the file closed and renamed.
-void BM_JournalToDisk(benchmark::State& AState)
+void BM_JournalToDisk(benchmark::State &AState)
 {
-    const auto& All = Batches();
+    const auto &All = Batches();
     for (auto _ : AState) {
         AState.PauseTiming();
         auto Journal = TSessionJournal::Open(NewSessionPath(), {}, nullptr, Uncapped());
         AState.ResumeTiming();
-        for (const QStringList& Batch : All)
+        for (const QStringList &Batch : All)
             Journal->Append(Batch);
         const QString Written = Journal->Finish();
         if (Journal->Failed())
@@ -195,7 +196,7 @@ BENCHMARK(BM_Ingest_AddLinesAndJournalWriterAfter)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_JournalAppendOnly)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JournalToDisk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -29,12 +29,11 @@ constexpr std::int64_t OneMillion = 1'000'000;
 // Threadtime lines with tag and message lengths like a real device (tags about
 // 15 bytes, some padded, messages about 80 bytes with a long tail), about 1% banners
 // and lines that do not parse, about 3% non-ASCII text.
-class TLogGenerator
-{
+class TLogGenerator {
 public:
     explicit TLogGenerator(unsigned ASeed) : FRandom(ASeed) {}
 
-    void AppendLine(std::string& AOut)
+    void AppendLine(std::string &AOut)
     {
         const unsigned kind = Pick(1000);
         if (kind < 5) {
@@ -49,10 +48,12 @@ public:
         }
         char head[64];
         FMillis += Pick(40);
-        const unsigned ms = FMillis % 1000, s = (FMillis / 1000) % 60, m = (FMillis / 60000) % 60, h = (FMillis / 3600000) % 24;
+        const unsigned ms = FMillis % 1000, s = (FMillis / 1000) % 60, m = (FMillis / 60000) % 60,
+                       h = (FMillis / 3600000) % 24;
         const unsigned pid = Pids[Pick(std::size(Pids))];
         const unsigned tid = Pick(4) == 0 ? pid : pid + Pick(300);
-        std::snprintf(head, sizeof head, "06-17 %02u:%02u:%02u.%03u %5u %5u %c ", h, m, s, ms, pid, tid, Levels[Pick(std::size(Levels) - 1)]);
+        std::snprintf(head, sizeof head, "06-17 %02u:%02u:%02u.%03u %5u %5u %c ", h, m, s, ms, pid, tid,
+                      Levels[Pick(std::size(Levels) - 1)]);
         AOut += head;
         std::string tag = Tags[Pick(std::size(Tags))];
         if (tag.size() < 8 && Pick(2) == 0)
@@ -76,20 +77,72 @@ public:
 private:
     unsigned Pick(std::size_t AN) { return static_cast<unsigned>(FRandom() % AN); }
 
-    static constexpr const char* Banners[] = {"--------- beginning of main", "--------- beginning of system",
+    static constexpr const char *Banners[] = {"--------- beginning of main", "--------- beginning of system",
                                               "--------- beginning of crash"};
-    static constexpr const char* Tags[] = {"ActivityManager", "PackageManager", "WindowManager", "chatty", "Zygote",
-                                           "InputDispatcher", "ConnectivityService", "wpa_supplicant", "AudioFlinger",
-                                           "SurfaceFlinger", "BluetoothAdapter", "NetworkController.MobileSignalController",
-                                           "vold", "init", "lowmemorykiller", "GnssLocationProvider", "OpenGLRenderer",
-                                           "ViewRootImpl[MainActivity]", "Choreographer", "DEBUG", "libc", "art", "AAA"};
-    static constexpr const char* Words[] = {"Start", "proc", "com.android.systemui", "for", "service", "pid", "uid",
-                                            "activity", "Displayed", "ms", "received", "intent", "broadcast", "null",
-                                            "onCreate", "state", "changed", "from", "to", "connected", "wlan0",
-                                            "Skipped", "frames!", "The", "application", "may", "be", "doing", "too",
-                                            "much", "work", "on", "its", "main", "thread.", "type=service",
-                                            "ProcessRecord{5ac61cd", "832:system/1000}", "capability=15", "[0x7f]"};
-    static constexpr const char* NonAscii[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "caf\xC3\xA9",
+    static constexpr const char *Tags[] = {"ActivityManager",
+                                           "PackageManager",
+                                           "WindowManager",
+                                           "chatty",
+                                           "Zygote",
+                                           "InputDispatcher",
+                                           "ConnectivityService",
+                                           "wpa_supplicant",
+                                           "AudioFlinger",
+                                           "SurfaceFlinger",
+                                           "BluetoothAdapter",
+                                           "NetworkController.MobileSignalController",
+                                           "vold",
+                                           "init",
+                                           "lowmemorykiller",
+                                           "GnssLocationProvider",
+                                           "OpenGLRenderer",
+                                           "ViewRootImpl[MainActivity]",
+                                           "Choreographer",
+                                           "DEBUG",
+                                           "libc",
+                                           "art",
+                                           "AAA"};
+    static constexpr const char *Words[] = {"Start",
+                                            "proc",
+                                            "com.android.systemui",
+                                            "for",
+                                            "service",
+                                            "pid",
+                                            "uid",
+                                            "activity",
+                                            "Displayed",
+                                            "ms",
+                                            "received",
+                                            "intent",
+                                            "broadcast",
+                                            "null",
+                                            "onCreate",
+                                            "state",
+                                            "changed",
+                                            "from",
+                                            "to",
+                                            "connected",
+                                            "wlan0",
+                                            "Skipped",
+                                            "frames!",
+                                            "The",
+                                            "application",
+                                            "may",
+                                            "be",
+                                            "doing",
+                                            "too",
+                                            "much",
+                                            "work",
+                                            "on",
+                                            "its",
+                                            "main",
+                                            "thread.",
+                                            "type=service",
+                                            "ProcessRecord{5ac61cd",
+                                            "832:system/1000}",
+                                            "capability=15",
+                                            "[0x7f]"};
+    static constexpr const char *NonAscii[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "caf\xC3\xA9",
                                                "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95", "\xE2\x9C\x93",
                                                "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"};
     static constexpr unsigned Pids[] = {1, 178, 591, 832, 1043, 1890, 2983, 3115, 12345, 23456};
@@ -100,13 +153,12 @@ private:
 };
 
 // Lines of generated text, one LF after each.
-struct TCorpus
-{
+struct TCorpus {
     std::string Text;
     std::vector<std::string_view> Lines;
 };
 
-const TCorpus& Corpus1M()
+const TCorpus &Corpus1M()
 {
     static const TCorpus corpus = [] {
         TCorpus c;
@@ -128,13 +180,13 @@ const TCorpus& Corpus1M()
     return corpus;
 }
 
-std::int64_t MemchrLines(const char* p, std::size_t n)
+std::int64_t MemchrLines(const char *p, std::size_t n)
 {
     std::int64_t lines = 0;
-    const char* end = p + n;
-    while (const void* q = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+    const char *end = p + n;
+    while (const void *q = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
         ++lines;
-        p = static_cast<const char*>(q) + 1;
+        p = static_cast<const char *>(q) + 1;
     }
     return lines;
 }
@@ -153,8 +205,7 @@ double MemchrSeconds(std::string_view ABytes)
 
 // Times the measured part of each iteration, to report it as a multiple of the
 // baseline scan of the same bytes ("x_memchr").
-class TVsBaseline
-{
+class TVsBaseline {
 public:
     explicit TVsBaseline(double ABaselineSeconds) : FBaseline(ABaselineSeconds) {}
     void Start() { FStart = std::chrono::steady_clock::now(); }
@@ -163,7 +214,7 @@ public:
         FTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
         ++FCount;
     }
-    void Report(benchmark::State& AState) const
+    void Report(benchmark::State &AState) const
     {
         if (FCount > 0 && FBaseline > 0)
             AState.counters["x_memchr"] = FTotal / FCount / FBaseline;
@@ -177,7 +228,7 @@ private:
     std::chrono::steady_clock::time_point FStart;
 };
 
-TLogFilter MakeFilter(const char* ATerms, TLogLevelSet ALevels = TLogLevelSet::All())
+TLogFilter MakeFilter(const char *ATerms, TLogLevelSet ALevels = TLogLevelSet::All())
 {
     TLogFilter f;
     f.SetLevel(ALevels);
@@ -187,7 +238,7 @@ TLogFilter MakeFilter(const char* ATerms, TLogLevelSet ALevels = TLogLevelSet::A
     return f;
 }
 
-void Baseline(benchmark::State& AState, const std::string& AText)
+void Baseline(benchmark::State &AState, const std::string &AText)
 {
     std::int64_t lines = 0;
     for (auto _ : AState) {
@@ -200,11 +251,14 @@ void Baseline(benchmark::State& AState, const std::string& AText)
 
 // ---- parse + append ----
 
-void BM_Baseline_Memchr1M(benchmark::State& AState) { Baseline(AState, Corpus1M().Text); }
-
-void BM_ParseAppend_Utf8(benchmark::State& AState)
+void BM_Baseline_Memchr1M(benchmark::State &AState)
 {
-    const TCorpus& c = Corpus1M();
+    Baseline(AState, Corpus1M().Text);
+}
+
+void BM_ParseAppend_Utf8(benchmark::State &AState)
+{
+    const TCorpus &c = Corpus1M();
     TVsBaseline vs(MemchrSeconds(c.Text));
     for (auto _ : AState) {
         TLogLineList list;
@@ -221,9 +275,9 @@ void BM_ParseAppend_Utf8(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
 }
 
-void BM_ParseAppend_QStringList(benchmark::State& AState)
+void BM_ParseAppend_QStringList(benchmark::State &AState)
 {
-    const TCorpus& c = Corpus1M();
+    const TCorpus &c = Corpus1M();
     QStringList lines;
     for (std::string_view line : c.Lines)
         lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
@@ -242,9 +296,9 @@ void BM_ParseAppend_QStringList(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * static_cast<std::int64_t>(c.Lines.size()));
 }
 
-void BM_Create_TLogLine(benchmark::State& AState)
+void BM_Create_TLogLine(benchmark::State &AState)
 {
-    const TCorpus& c = Corpus1M();
+    const TCorpus &c = Corpus1M();
     std::size_t i = 0;
     for (auto _ : AState) {
         TLogLine line = TLogLine::CreateFromUtf8(c.Lines[i]);
@@ -257,8 +311,7 @@ void BM_Create_TLogLine(benchmark::State& AState)
 
 // ---- UpdateDisplayLog over 1M new records ----
 
-struct TList1M
-{
+struct TList1M {
     TLogLineList Records;
     TList1M()
     {
@@ -267,15 +320,15 @@ struct TList1M
     }
 };
 
-const TLogLineList& Records1M()
+const TLogLineList &Records1M()
 {
     static const TList1M list;
     return list.Records;
 }
 
-void Update1M(benchmark::State& AState, const char* ATerms, TLogLevelSet ALevels, int AThreads)
+void Update1M(benchmark::State &AState, const char *ATerms, TLogLevelSet ALevels, int AThreads)
 {
-    const TLogLineList& records = Records1M();
+    const TLogLineList &records = Records1M();
     TLogFilter filter = MakeFilter(ATerms, ALevels);
     TDisplayLogLineList list(&filter);
     list.AddRange(records);
@@ -295,12 +348,30 @@ void Update1M(benchmark::State& AState, const char* ATerms, TLogLevelSet ALevels
     AState.counters["rows"] = list.DisplayLogCount();
 }
 
-void BM_Update1M_NoFilter(benchmark::State& s) { Update1M(s, "", TLogLevelSet::All(), 0); }
-void BM_Update1M_Level(benchmark::State& s) { Update1M(s, "", {TLogLevel::Warn, TLogLevel::Error, TLogLevel::Fatal, TLogLevel::None}, 0); }
-void BM_Update1M_TwoWords(benchmark::State& s) { Update1M(s, "service pid", TLogLevelSet::All(), 0); }
-void BM_Update1M_TwoWords_OneThread(benchmark::State& s) { Update1M(s, "service pid", TLogLevelSet::All(), 1); }
-void BM_Update1M_Phrase(benchmark::State& s) { Update1M(s, "\"main thread\"", TLogLevelSet::All(), 0); }
-void BM_Update1M_MinusWord(benchmark::State& s) { Update1M(s, "-chatty", TLogLevelSet::All(), 0); }
+void BM_Update1M_NoFilter(benchmark::State &s)
+{
+    Update1M(s, "", TLogLevelSet::All(), 0);
+}
+void BM_Update1M_Level(benchmark::State &s)
+{
+    Update1M(s, "", {TLogLevel::Warn, TLogLevel::Error, TLogLevel::Fatal, TLogLevel::None}, 0);
+}
+void BM_Update1M_TwoWords(benchmark::State &s)
+{
+    Update1M(s, "service pid", TLogLevelSet::All(), 0);
+}
+void BM_Update1M_TwoWords_OneThread(benchmark::State &s)
+{
+    Update1M(s, "service pid", TLogLevelSet::All(), 1);
+}
+void BM_Update1M_Phrase(benchmark::State &s)
+{
+    Update1M(s, "\"main thread\"", TLogLevelSet::All(), 0);
+}
+void BM_Update1M_MinusWord(benchmark::State &s)
+{
+    Update1M(s, "-chatty", TLogLevelSet::All(), 0);
+}
 
 // ---- 10M records: memory, re-filter, find ----
 
@@ -317,13 +388,12 @@ std::int64_t ResidentBytes()
 // are per line and scale linearly: run 20 and multiply by 5).
 std::int64_t BigLineCount()
 {
-    const char* env = std::getenv("BENCH_MILLIONS");
+    const char *env = std::getenv("BENCH_MILLIONS");
     const std::int64_t millions = env != nullptr ? std::max<std::int64_t>(1, std::atoll(env)) : 10;
     return millions * OneMillion;
 }
 
-struct TTenMillion
-{
+struct TTenMillion {
     TLogFilter Filter = MakeFilter("");
     TDisplayLogLineList List{&Filter};
     std::string Text; // the same bytes, for the baseline
@@ -332,7 +402,7 @@ struct TTenMillion
     std::int64_t ResidentForRows = 0;  // and with every record shown
     TTenMillion()
     {
-        const TCorpus& c = Corpus1M();
+        const TCorpus &c = Corpus1M();
         const std::int64_t lines = BigLineCount();
         const std::int64_t before = ResidentBytes();
         const auto t0 = std::chrono::steady_clock::now();
@@ -347,19 +417,22 @@ struct TTenMillion
     }
 };
 
-TTenMillion& TenM()
+TTenMillion &TenM()
 {
     static TTenMillion t;
     return t;
 }
 
-void BM_Baseline_Memchr10M(benchmark::State& AState) { Baseline(AState, TenM().Text); }
+void BM_Baseline_Memchr10M(benchmark::State &AState)
+{
+    Baseline(AState, TenM().Text);
+}
 
 // Memory and append speed of the big list, per line; the resident figures are the
 // process's growth, so they count everything the store holds (allocator slack too).
-void BM_Memory10M(benchmark::State& AState)
+void BM_Memory10M(benchmark::State &AState)
 {
-    TTenMillion& t = TenM();
+    TTenMillion &t = TenM();
     for (auto _ : AState)
         benchmark::DoNotOptimize(t.List.LogCount());
     const double n = t.List.LogCount();
@@ -373,9 +446,9 @@ void BM_Memory10M(benchmark::State& AState)
     AState.counters["rss_GB_per_100M"] = static_cast<double>(t.ResidentForRows) / n * 1e8 / 1e9;
 }
 
-void BM_Refilter10M_TwoWords(benchmark::State& AState)
+void BM_Refilter10M_TwoWords(benchmark::State &AState)
 {
-    TTenMillion& t = TenM();
+    TTenMillion &t = TenM();
     t.Filter.SetFilter(QStringLiteral("service pid"));
     t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
     TVsBaseline vs(MemchrSeconds(t.Text));
@@ -390,9 +463,9 @@ void BM_Refilter10M_TwoWords(benchmark::State& AState)
     AState.counters["rows"] = t.List.DisplayLogCount();
 }
 
-void BM_Find10M_NotFound(benchmark::State& AState)
+void BM_Find10M_NotFound(benchmark::State &AState)
 {
-    TTenMillion& t = TenM();
+    TTenMillion &t = TenM();
     t.Filter.SetFilter(QString());
     t.List.SetMaxThreads(static_cast<int>(AState.range(0)));
     t.List.ClearDisplayLog();
@@ -411,9 +484,9 @@ void BM_Find10M_NotFound(benchmark::State& AState)
 // The same figures for a real device's log, cycled to the big list's line count: a
 // generated log packs worse than a real one (its numbers and word order are random).
 // BENCH_SAMPLE_LOG names the file; without it the benchmark is skipped.
-void BM_MemorySampleLog(benchmark::State& AState)
+void BM_MemorySampleLog(benchmark::State &AState)
 {
-    const char* path = std::getenv("BENCH_SAMPLE_LOG");
+    const char *path = std::getenv("BENCH_SAMPLE_LOG");
     if (path == nullptr) {
         AState.SkipWithError("BENCH_SAMPLE_LOG names no file");
         return;
@@ -451,10 +524,10 @@ void BM_MemorySampleLog(benchmark::State& AState)
 // What drawing one screen of the grid reads: 50 rows of six fields as text, at a random
 // place. Arg 0: every record shown; arg 1: a sparse filter (about one record in 250), so
 // the rows of a screen lie far apart in the records.
-void BM_Screen10M(benchmark::State& AState)
+void BM_Screen10M(benchmark::State &AState)
 {
     constexpr std::int32_t ScreenRows = 50;
-    TTenMillion& t = TenM();
+    TTenMillion &t = TenM();
     t.Filter.SetFilter(AState.range(0) == 0 ? QString() : QStringLiteral("AAA"));
     t.Filter.SetLevel(AState.range(0) == 0 ? TLogLevelSet::All() : TLogLevelSet{TLogLevel::Fatal});
     t.List.ClearDisplayLog();
@@ -463,7 +536,8 @@ void BM_Screen10M(benchmark::State& AState)
     std::mt19937 random(3);
     std::int64_t chars = 0;
     for (auto _ : AState) {
-        const std::int32_t top = rows > ScreenRows ? static_cast<std::int32_t>(random() % static_cast<unsigned>(rows - ScreenRows)) : 0;
+        const std::int32_t top =
+            rows > ScreenRows ? static_cast<std::int32_t>(random() % static_cast<unsigned>(rows - ScreenRows)) : 0;
         for (std::int32_t r = top; r < top + ScreenRows && r < rows; ++r)
             for (TLogField f : LogGridFields)
                 chars += t.List.FieldText(RowIndex(r), f).size();
@@ -477,13 +551,13 @@ void BM_Screen10M(benchmark::State& AState)
 // ---- 1 GB file: load and save ----
 
 // A private folder, so that two runs at once do not write over each other's files.
-const QTemporaryDir& BenchDir()
+const QTemporaryDir &BenchDir()
 {
     static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_logmodel-XXXXXX"));
     return dir;
 }
 
-const QString& BigFile()
+const QString &BigFile()
 {
     static const QString path = [] {
         const QString name = BenchDir().filePath(QStringLiteral("bench_logmodel_1g.log"));
@@ -525,7 +599,7 @@ void ResetPeakResident()
 }
 
 // Reading the file in 8 MiB blocks and scanning each for line ends, one thread.
-double ReadMemchrSeconds(const QString& APath)
+double ReadMemchrSeconds(const QString &APath)
 {
     std::vector<char> buffer(std::size_t{8} << 20);
     const auto t0 = std::chrono::steady_clock::now();
@@ -539,9 +613,9 @@ double ReadMemchrSeconds(const QString& APath)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_Baseline_ReadMemchr1GB(benchmark::State& AState)
+void BM_Baseline_ReadMemchr1GB(benchmark::State &AState)
 {
-    const QString& path = BigFile();
+    const QString &path = BigFile();
     std::vector<char> buffer(std::size_t{8} << 20);
     std::int64_t bytes = 0, lines = 0;
     for (auto _ : AState) {
@@ -559,9 +633,9 @@ void BM_Baseline_ReadMemchr1GB(benchmark::State& AState)
 }
 
 // What File > Load runs: ReadLogFile, in parts on the machine's cores.
-void BM_ReadLogFile1GB(benchmark::State& AState)
+void BM_ReadLogFile1GB(benchmark::State &AState)
 {
-    const QString& path = BigFile();
+    const QString &path = BigFile();
     const std::int64_t size = QFileInfo(path).size();
     double peak = 0, after = 0, modelBytes = 0;
     std::int64_t records = 0;
@@ -592,9 +666,9 @@ void BM_ReadLogFile1GB(benchmark::State& AState)
     AState.counters["records"] = static_cast<double>(records);
 }
 
-void BM_SaveToFile(benchmark::State& AState)
+void BM_SaveToFile(benchmark::State &AState)
 {
-    static const char* names[] = {"bench_logmodel_save.log", "bench_logmodel_save.tsv", "bench_logmodel_save.csv",
+    static const char *names[] = {"bench_logmodel_save.log", "bench_logmodel_save.tsv", "bench_logmodel_save.csv",
                                   "bench_logmodel_save.txt"};
     const QString name = BenchDir().filePath(QString::fromLatin1(names[AState.range(0)]));
     TLogFilter all = MakeFilter("");

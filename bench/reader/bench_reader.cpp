@@ -31,7 +31,7 @@ public:
     void ReceiveLines(int, const QStringList &Batch) override
     {
         for (const QString &Line : Batch)
-            Bytes += Line.size() + 1;  // the lines are ASCII: one byte per character, plus LF
+            Bytes += Line.size() + 1; // the lines are ASCII: one byte per character, plus LF
         Lines += Batch.size();
         ++Batches;
     }
@@ -100,7 +100,7 @@ void BM_ReaderLinesDirect(benchmark::State &State)
 void BM_RawPipe(benchmark::State &State)
 {
     std::int64_t Bytes = 0, Lines = 0;
-    std::vector<char> Buffer(128 << 10);  // the reader's read size
+    std::vector<char> Buffer(128 << 10); // the reader's read size
     for (auto _ : State) {
         TChildProcess Child;
         if (!Child.Start(Writer, {QString::number(Megabytes)})) {
@@ -114,8 +114,7 @@ void BM_RawPipe(benchmark::State &State)
                 Bytes += static_cast<std::int64_t>(Size);
                 // A true count of the line ends read, not a guess from the bytes.
                 Lines += std::count(Buffer.data(), Buffer.data() + Size, '\n');
-            }
-            else if (R == TChildProcess::TRead::End)
+            } else if (R == TChildProcess::TRead::End)
                 break;
         }
         Child.WaitExit(1000);
@@ -123,10 +122,13 @@ void BM_RawPipe(benchmark::State &State)
     Report(State, Bytes, Lines);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_RawPipe)->Name("raw_pipe_read")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReaderLinesToMainThread)->Name("reader_lines_to_main_thread")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReaderLinesToMainThread)
+    ->Name("reader_lines_to_main_thread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReaderLinesDirect)->Name("reader_lines_on_reader_thread")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

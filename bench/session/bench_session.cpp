@@ -104,7 +104,7 @@ bool WaitUntil(Pred APred, int ATimeoutMs)
 QString SampleLine(int i)
 {
     static const char Levels[] = "VDIWEF";
-    static const char* const Tags[] = {"ActivityManager", "WindowManager", "chromium", "SurfaceFlinger", "TestApp"};
+    static const char *const Tags[] = {"ActivityManager", "WindowManager", "chromium", "SurfaceFlinger", "TestApp"};
     return QStringLiteral("12-31 05:%1:%2.%3  %4  %5 %6 %7: message body number %8 with some payload text")
         .arg(i / 60000 % 60, 2, 10, QLatin1Char('0'))
         .arg(i / 1000 % 60, 2, 10, QLatin1Char('0'))
@@ -146,7 +146,7 @@ struct TEnv {
     }
 };
 
-void BM_SessionEndToEnd(benchmark::State& State)
+void BM_SessionEndToEnd(benchmark::State &State)
 {
     const int Lines = 200000;
     const int Repeat = static_cast<int>(State.range(0));
@@ -159,7 +159,8 @@ void BM_SessionEndToEnd(benchmark::State& State)
         TfrmMain W;
         W.resize(1000, 700);
         W.show();
-        if (!WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); }, 10000)) {
+        if (!WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); },
+                       10000)) {
             State.SkipWithError("no device");
             return;
         }
@@ -201,7 +202,7 @@ std::int64_t ResidentBytes()
     QFile Status(QStringLiteral("/proc/self/status"));
     if (!Status.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
+    for (const QByteArray &Line : Status.readAll().split('\n'))
         if (Line.startsWith("VmRSS:"))
             return Line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
@@ -209,7 +210,7 @@ std::int64_t ResidentBytes()
 
 // One million lines into a fresh window, from logcat (0) or through File > Load (1): the
 // memory the window holds afterwards should be the same either way.
-void BM_Memory_1MLines(benchmark::State& State)
+void BM_Memory_1MLines(benchmark::State &State)
 {
     const bool FromFile = State.range(0) == 1;
     const int Count = 1'000'000;
@@ -223,7 +224,7 @@ void BM_Memory_1MLines(benchmark::State& State)
         QFile Out(File);
         Out.open(QIODevice::WriteOnly);
         QByteArray Block;
-        for (const QString& L : Lines)
+        for (const QString &L : Lines)
             Block += L.toUtf8() + "\r\n";
         for (int Done = 0; Done < Count; Done += static_cast<int>(Lines.size()))
             Out.write(Block);
@@ -233,7 +234,8 @@ void BM_Memory_1MLines(benchmark::State& State)
         TfrmMain W;
         W.resize(1000, 700);
         W.show();
-        WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); }, 10000);
+        WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 1 && W.Controls().btnReload->isEnabled(); },
+                  10000);
         RunLoopFor(100);
         const std::int64_t Before = ResidentBytes();
         QElapsedTimer Timer;
@@ -268,7 +270,8 @@ struct THeldWindow {
         W = std::make_unique<TfrmMain>();
         W->resize(1000, 700);
         W->show();
-        WaitUntil([&] { return W->Controls().cmbbxMachines->count() == 1 && W->Controls().btnReload->isEnabled(); }, 10000);
+        WaitUntil([&] { return W->Controls().cmbbxMachines->count() == 1 && W->Controls().btnReload->isEnabled(); },
+                  10000);
         const int Count = 10'000'000;
         const int Batch = 100'000;
         QStringList Lines;
@@ -282,24 +285,24 @@ struct THeldWindow {
 };
 
 // Released by main before QApplication goes: a window must not outlive it.
-std::unique_ptr<THeldWindow>& HeldSlot()
+std::unique_ptr<THeldWindow> &HeldSlot()
 {
     static std::unique_ptr<THeldWindow> Slot;
     return Slot;
 }
 
-THeldWindow& Held()
+THeldWindow &Held()
 {
-    std::unique_ptr<THeldWindow>& Slot = HeldSlot();
+    std::unique_ptr<THeldWindow> &Slot = HeldSlot();
     if (!Slot)
         Slot = std::make_unique<THeldWindow>();
     return *Slot;
 }
 
 template <class Op>
-void MeasureOp(benchmark::State& State, Op AOp)
+void MeasureOp(benchmark::State &State, Op AOp)
 {
-    THeldWindow& H = Held();
+    THeldWindow &H = Held();
     double Worst = 0;
     for (auto _ : State) {
         TBusyMeter Meter;
@@ -317,11 +320,11 @@ void MeasureOp(benchmark::State& State, Op AOp)
     State.counters["max_busy_ms"] = Worst;
 }
 
-void BM_Held10M_Scroll(benchmark::State& State)
+void BM_Held10M_Scroll(benchmark::State &State)
 {
     int Step = 0;
-    MeasureOp(State, [&](TfrmMain& W) {
-        QScrollBar* Bar = W.Controls().GridLog->verticalScrollBar();
+    MeasureOp(State, [&](TfrmMain &W) {
+        QScrollBar *Bar = W.Controls().GridLog->verticalScrollBar();
         const int Positions[] = {0, Bar->maximum() / 2, Bar->maximum(), Bar->maximum() / 3, 12345};
         Bar->setValue(Positions[Step++ % 5]);
         W.Controls().GridLog->viewport()->repaint();
@@ -329,9 +332,9 @@ void BM_Held10M_Scroll(benchmark::State& State)
 }
 BENCHMARK(BM_Held10M_Scroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Held10M_SelectAll(benchmark::State& State)
+void BM_Held10M_SelectAll(benchmark::State &State)
 {
-    MeasureOp(State, [](TfrmMain& W) {
+    MeasureOp(State, [](TfrmMain &W) {
         W.UpdateActions();
         W.Controls().ActionSelectAll->trigger();
         W.Controls().GridLog->viewport()->repaint();
@@ -341,11 +344,12 @@ BENCHMARK(BM_Held10M_SelectAll)->Iterations(5)->UseManualTime()->Unit(benchmark:
 
 // A filter change: AChange runs, then the idle passes re-test the records in steps until
 // none is left; the longest main-thread gap over all of it is the figure.
-template <class Change, class Prepare = void (*)(TfrmMain&)>
-void MeasureRefilter(benchmark::State& State, Change AChange, Prepare APrepare = [](TfrmMain&) {})
+template <class Change, class Prepare = void (*)(TfrmMain &)>
+void MeasureRefilter(
+    benchmark::State &State, Change AChange, Prepare APrepare = [](TfrmMain &) {})
 {
-    THeldWindow& H = Held();
-    TDisplayLogLineList& List = H.W->DisplayLogLineList();
+    THeldWindow &H = Held();
+    TDisplayLogLineList &List = H.W->DisplayLogLineList();
     double Worst = 0;
     double Longest = 0;
     for (auto _ : State) {
@@ -376,7 +380,7 @@ void MeasureRefilter(benchmark::State& State, Change AChange, Prepare APrepare =
     State.counters["refilter_ms"] = Longest;
 }
 
-void ToggleVerbose(TfrmMain& W)
+void ToggleVerbose(TfrmMain &W)
 {
     // Hides or shows a level; every record is tested again.
     W.Controls().chbxVerbose->setChecked(!W.Controls().chbxVerbose->isChecked());
@@ -384,26 +388,26 @@ void ToggleVerbose(TfrmMain& W)
 
 // Baseline: the same level change with all records tested in one update, as one idle pass
 // did before the update was split into steps.
-void BM_Held10M_FilterChange_OneUpdate(benchmark::State& State)
+void BM_Held10M_FilterChange_OneUpdate(benchmark::State &State)
 {
-    MeasureRefilter(State, [](TfrmMain& W) {
+    MeasureRefilter(State, [](TfrmMain &W) {
         ToggleVerbose(W);
         W.DisplayLogLineList().UpdateDisplayLog();
     });
 }
 BENCHMARK(BM_Held10M_FilterChange_OneUpdate)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Held10M_FilterChange(benchmark::State& State)
+void BM_Held10M_FilterChange(benchmark::State &State)
 {
     MeasureRefilter(State, ToggleVerbose);
 }
 BENCHMARK(BM_Held10M_FilterChange)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The share of the filter change that is the display list's re-test alone.
-void BM_Held10M_UpdateDisplayLogOnly(benchmark::State& State)
+void BM_Held10M_UpdateDisplayLogOnly(benchmark::State &State)
 {
-    THeldWindow& H = Held();
-    TDisplayLogLineList& List = H.W->DisplayLogLineList();
+    THeldWindow &H = Held();
+    TDisplayLogLineList &List = H.W->DisplayLogLineList();
     for (auto _ : State) {
         List.ClearDisplayLog();
         QElapsedTimer Timer;
@@ -415,29 +419,30 @@ void BM_Held10M_UpdateDisplayLogOnly(benchmark::State& State)
 }
 BENCHMARK(BM_Held10M_UpdateDisplayLogOnly)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Held10M_PidFilter(benchmark::State& State)
+void BM_Held10M_PidFilter(benchmark::State &State)
 {
     int Step = 0;
-    MeasureRefilter(State, [&](TfrmMain& W) { W.FilterByPID(Step++ % 2 == 0 ? QStringLiteral("1042") : QString()); });
+    MeasureRefilter(State, [&](TfrmMain &W) { W.FilterByPID(Step++ % 2 == 0 ? QStringLiteral("1042") : QString()); });
 }
 BENCHMARK(BM_Held10M_PidFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Held10M_TermFilter(benchmark::State& State)
+void BM_Held10M_TermFilter(benchmark::State &State)
 {
     int Step = 0;
-    MeasureRefilter(State, [&](TfrmMain& W) {
-        W.Controls().cmbbxAppName->setText(Step++ % 2 == 0 ? QStringLiteral("payload +chromium +TestApp -number") : QString());
+    MeasureRefilter(State, [&](TfrmMain &W) {
+        W.Controls().cmbbxAppName->setText(Step++ % 2 == 0 ? QStringLiteral("payload +chromium +TestApp -number")
+                                                           : QString());
         W.ApplyFilter();
     });
 }
 BENCHMARK(BM_Held10M_TermFilter)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The clear button of the filter bar, with a row in the middle to keep in view.
-void BM_Held10M_ClearFilter(benchmark::State& State)
+void BM_Held10M_ClearFilter(benchmark::State &State)
 {
     MeasureRefilter(
-        State, [](TfrmMain& W) { W.ClearFilter(); },
-        [](TfrmMain& W) {
+        State, [](TfrmMain &W) { W.ClearFilter(); },
+        [](TfrmMain &W) {
             W.Controls().edtPID->setText(QStringLiteral("1042"));
             W.ApplyFilter();
             W.FinishDisplayLog();
@@ -448,7 +453,7 @@ BENCHMARK(BM_Held10M_ClearFilter)->Iterations(4)->UseManualTime()->Unit(benchmar
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

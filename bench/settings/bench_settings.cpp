@@ -36,6 +36,6 @@ void BM_SaveWithScatteredHistoryKeys(benchmark::State &AState)
 }
 BENCHMARK(BM_SaveWithScatteredHistoryKeys)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -65,8 +65,8 @@ bool MatchDeviceLine(const QString &ALine, TADBDeviceLoader::TDevice &ADevice)
         pcre2_match_data_create_from_pattern_16(re, nullptr), &pcre2_match_data_free_16);
     if (!md)
         return false;
-    const int rc = pcre2_match_16(re, reinterpret_cast<PCRE2_SPTR16>(ALine.utf16()), static_cast<PCRE2_SIZE>(ALine.size()), 0, 0,
-                                  md.get(), nullptr);
+    const int rc = pcre2_match_16(re, reinterpret_cast<PCRE2_SPTR16>(ALine.utf16()),
+                                  static_cast<PCRE2_SIZE>(ALine.size()), 0, 0, md.get(), nullptr);
     if (rc < 3)
         return false;
     const PCRE2_SIZE *ov = pcre2_get_ovector_pointer_16(md.get());
@@ -151,8 +151,9 @@ TADBDeviceArray TADBDeviceLoader::Start(const QString &ADBPath)
     TADBDeviceArray devices;
     for (const QString &serial : ListSerials(ADBPath)) {
         QString output;
-        RunProgramCaptured(ADBPath, {QStringLiteral("-s"), ArgumentText(serial), QStringLiteral("shell"), QStringLiteral("getprop")},
-                           output);
+        RunProgramCaptured(
+            ADBPath, {QStringLiteral("-s"), ArgumentText(serial), QStringLiteral("shell"), QStringLiteral("getprop")},
+            output);
         if (!HasPropertyLine(output))
             continue;
         TADBDevice device = ParseProp(output);

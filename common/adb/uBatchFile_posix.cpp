@@ -61,7 +61,7 @@ std::set<qint64> LivingTree(const std::set<qint64> &Roots)
     return Tree;
 }
 
-}  // namespace
+} // namespace
 
 void StartBatchFile(const QString &BatchPath, int TimeoutMs)
 {

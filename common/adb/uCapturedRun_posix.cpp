@@ -26,9 +26,10 @@ void DrainInBackground(std::unique_ptr<TChildProcess> Owned)
     });
 }
 
-}  // namespace
+} // namespace
 
-void CancelPlatformCapturedRuns() {}
+void CancelPlatformCapturedRuns()
+{}
 
 void RunCaptured(const QString &ProgramPath, const QString &Parameters, bool ShowWindow, QString &Output,
                  const std::function<void(const QString &)> &OnOutput, bool ProcessMessages)

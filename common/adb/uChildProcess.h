@@ -20,7 +20,7 @@ public:
     enum class TRead { Data, Nothing, End };
 
     TChildProcess() = default;
-    ~TChildProcess();  // closes our side; a child still running is left alone
+    ~TChildProcess(); // closes our side; a child still running is left alone
     TChildProcess(const TChildProcess &) = delete;
     TChildProcess &operator=(const TChildProcess &) = delete;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     bool Reap(bool Wait);
-    std::mutex FLock;  // Kill against reaping, so a reused process id is never hit
+    std::mutex FLock; // Kill against reaping, so a reused process id is never hit
     qint64 FPid = 0;
     bool FReaped = false;
     int FReadFd = -1;

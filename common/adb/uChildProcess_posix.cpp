@@ -34,7 +34,7 @@ void CloseFd(int &Fd)
     Fd = -1;
 }
 
-}  // namespace
+} // namespace
 
 TChildProcess::~TChildProcess()
 {
@@ -122,7 +122,10 @@ bool TChildProcess::Reap(bool Wait)
     return true;
 }
 
-bool TChildProcess::HasExited() { return Reap(false); }
+bool TChildProcess::HasExited()
+{
+    return Reap(false);
+}
 
 void TChildProcess::Kill()
 {

@@ -18,9 +18,12 @@ TChildProcess::TRead FromCore(WinPlatform::TWinChildProcess::TRead Read)
     return TChildProcess::TRead::End;
 }
 
-}  // namespace
+} // namespace
 
-void TChildProcess::TWinDelete::operator()(WinPlatform::TWinChildProcess *Child) const { delete Child; }
+void TChildProcess::TWinDelete::operator()(WinPlatform::TWinChildProcess *Child) const
+{
+    delete Child;
+}
 
 TChildProcess::~TChildProcess() = default;
 
@@ -55,13 +58,22 @@ TChildProcess::TRead TChildProcess::ReadNow(char *Buffer, std::size_t Capacity, 
     return FromCore(FWin->ReadNow(Buffer, Capacity, Size));
 }
 
-bool TChildProcess::WaitExit(int TimeoutMs) { return !FWin || FWin->WaitExit(TimeoutMs); }
+bool TChildProcess::WaitExit(int TimeoutMs)
+{
+    return !FWin || FWin->WaitExit(TimeoutMs);
+}
 
-bool TChildProcess::HasExited() { return Reap(false); }
+bool TChildProcess::HasExited()
+{
+    return Reap(false);
+}
 
 // The process handle keeps the process object, so there is nothing to reap and its id is
 // never reused while we hold it.
-bool TChildProcess::Reap(bool) { return !FWin || FWin->HasExited(); }
+bool TChildProcess::Reap(bool)
+{
+    return !FWin || FWin->HasExited();
+}
 
 void TChildProcess::Kill()
 {

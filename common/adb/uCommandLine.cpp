@@ -42,8 +42,8 @@ QString QuoteText(const QString &Text)
 
 QString ArgumentText(const QString &Argument)
 {
-    const bool Plain = !Argument.isEmpty()
-        && std::none_of(Argument.begin(), Argument.end(), [](QChar C) { return C.isSpace() || C == u'"'; });
+    const bool Plain = !Argument.isEmpty() &&
+                       std::none_of(Argument.begin(), Argument.end(), [](QChar C) { return C.isSpace() || C == u'"'; });
     return Plain ? Argument : QuoteText(Argument);
 }
 

@@ -2,13 +2,13 @@
 
 namespace {
 const QString ConsoleTitle = QStringLiteral("adb shell");
-}  // namespace
+} // namespace
 
 bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const QStringList &Arguments,
                   TConsoleProcessInfo &ProcessInfo);
 
-bool CreateConsoleProcess(const TConsoleStartup &StartupTemplate, const QString &Program,
-                          const QStringList &Arguments, TConsoleProcessInfo &ProcessInfo)
+bool CreateConsoleProcess(const TConsoleStartup &StartupTemplate, const QString &Program, const QStringList &Arguments,
+                          TConsoleProcessInfo &ProcessInfo)
 {
     TConsoleStartup Startup = StartupTemplate;
     Startup.Title = ConsoleTitle;

@@ -21,8 +21,8 @@ void OpenCommandPrompt(const QString &Folder);
 
 // What a console process is started with. Windows fills the startup block from it.
 struct TConsoleStartup {
-    QString Title;          // set by CreateConsoleProcess
-    QString WorkingFolder;  // empty: the current one
+    QString Title;         // set by CreateConsoleProcess
+    QString WorkingFolder; // empty: the current one
 };
 struct TConsoleProcessInfo {
     qint64 ProcessId = 0;
@@ -33,5 +33,5 @@ void StartInNewConsole(const QString &Title, const QString &Program, const QStri
 // Copies the template, sets the title "adb shell" and starts Program with Arguments in a new
 // console. False without starting anything when Program is empty; else whether the start
 // succeeded (the terminal's process id in ProcessInfo).
-bool CreateConsoleProcess(const TConsoleStartup &StartupTemplate, const QString &Program,
-                          const QStringList &Arguments, TConsoleProcessInfo &ProcessInfo);
+bool CreateConsoleProcess(const TConsoleStartup &StartupTemplate, const QString &Program, const QStringList &Arguments,
+                          TConsoleProcessInfo &ProcessInfo);

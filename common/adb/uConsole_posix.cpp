@@ -18,9 +18,20 @@ QString FindTerminalEmulator()
         if (!Found.isEmpty())
             return Found;
     }
-    static const char *const Known[] = {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
-                                        "mate-terminal", "kitty", "alacritty", "foot", "terminator",
-                                        "tilix", "lxterminal", "urxvt", "rxvt", "xterm"};
+    static const char *const Known[] = {"x-terminal-emulator",
+                                        "gnome-terminal",
+                                        "konsole",
+                                        "xfce4-terminal",
+                                        "mate-terminal",
+                                        "kitty",
+                                        "alacritty",
+                                        "foot",
+                                        "terminator",
+                                        "tilix",
+                                        "lxterminal",
+                                        "urxvt",
+                                        "rxvt",
+                                        "xterm"};
     for (const char *Name : Known) {
         const QString Found = QStandardPaths::findExecutable(QLatin1StringView(Name));
         if (!Found.isEmpty())
@@ -77,7 +88,10 @@ QStringList TerminalCommand(const QString &Terminal, const QString &Title, const
     return Args;
 }
 
-QString GetNativeCmdPath() { return FindTerminalEmulator(); }
+QString GetNativeCmdPath()
+{
+    return FindTerminalEmulator();
+}
 
 void OpenCommandPrompt(const QString &Folder)
 {

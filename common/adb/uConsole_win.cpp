@@ -9,9 +9,15 @@
 bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const QStringList &Arguments,
                   TConsoleProcessInfo &ProcessInfo);
 
-QString GetNativeCmdPath() { return FromWide(WinPlatform::GetNativeCmdPath()); }
+QString GetNativeCmdPath()
+{
+    return FromWide(WinPlatform::GetNativeCmdPath());
+}
 
-QString FindTerminalEmulator() { return GetNativeCmdPath(); }
+QString FindTerminalEmulator()
+{
+    return GetNativeCmdPath();
+}
 
 // The console window is the program's own (its title comes from the startup block), so
 // the command is the program itself; cmd only runs it for the /K forms.
@@ -35,9 +41,9 @@ bool StartConsole(const TConsoleStartup &Startup, const QString &Program, const 
     if (Program.isEmpty())
         return false;
     std::uint32_t Pid = 0;
-    const bool Started =
-        WinPlatform::StartInNewConsole(WideText(Startup.Title), WidePath(Program), WideList(Arguments), &Pid,
-                                       Startup.WorkingFolder.isEmpty() ? std::wstring() : WidePath(Startup.WorkingFolder));
+    const bool Started = WinPlatform::StartInNewConsole(
+        WideText(Startup.Title), WidePath(Program), WideList(Arguments), &Pid,
+        Startup.WorkingFolder.isEmpty() ? std::wstring() : WidePath(Startup.WorkingFolder));
     ProcessInfo.ProcessId = Started ? static_cast<qint64>(Pid) : 0;
     return Started;
 }

@@ -51,5 +51,4 @@ using TEnumWindowList = std::vector<std::unique_ptr<TEnumWindow>>;
 void EnumerateWindows(TEnumWindowList &List);
 void ClearWindowList(TEnumWindowList &List);
 // Class name and caption of a window, trimmed, optionally upper-cased.
-void GetWindowNames(TWindowHandle Handle, QString &ClassName, QString &Caption, bool UpperClassName,
-                    bool UpperCaption);
+void GetWindowNames(TWindowHandle Handle, QString &ClassName, QString &Caption, bool UpperClassName, bool UpperCaption);

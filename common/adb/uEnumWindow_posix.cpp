@@ -55,7 +55,10 @@ const TXlib &Xlib()
     return X;
 }
 
-int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+int IgnoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 // The error handler is one for the whole process: connections on two threads at once would
 // put back each other's handler, and the default one ends the process at the next BadWindow.
@@ -149,7 +152,7 @@ void ReadNames(const TDisplay &D, Window W, QString &ClassName, QString &Caption
     Caption = Caption.left(255).trimmed();
 }
 
-}  // namespace
+} // namespace
 
 void EnumerateWindows(TEnumWindowList &List)
 {
@@ -224,13 +227,22 @@ void TEnumWindow::SetRect(const QRect &Value)
 
 #else
 
-void EnumerateWindows(TEnumWindowList &List) { List.clear(); }
+void EnumerateWindows(TEnumWindowList &List)
+{
+    List.clear();
+}
 void GetWindowNames(TWindowHandle, QString &ClassName, QString &Caption, bool, bool)
 {
     ClassName.clear();
     Caption.clear();
 }
-void TEnumWindow::SetCaption(const QString &Value) { FCaption = Value; }
-void TEnumWindow::SetRect(const QRect &Value) { FRect = Value; }
+void TEnumWindow::SetCaption(const QString &Value)
+{
+    FCaption = Value;
+}
+void TEnumWindow::SetRect(const QRect &Value)
+{
+    FRect = Value;
+}
 
 #endif

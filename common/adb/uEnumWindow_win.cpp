@@ -39,9 +39,9 @@ void TEnumWindow::SetCaption(const QString &Value)
 void TEnumWindow::SetRect(const QRect &Value)
 {
     FRect = Value;
-    WinPlatform::SetWindowRect(static_cast<std::uintptr_t>(FHandle),
-                               WinPlatform::TRectangle{Value.left(), Value.top(), Value.left() + Value.width(),
-                                                       Value.top() + Value.height()});
+    WinPlatform::SetWindowRect(
+        static_cast<std::uintptr_t>(FHandle),
+        WinPlatform::TRectangle{Value.left(), Value.top(), Value.left() + Value.width(), Value.top() + Value.height()});
 }
 
 void TEnumWindow::SetStyle(quint32 Value)

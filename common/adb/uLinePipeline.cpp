@@ -28,7 +28,7 @@ std::size_t Charge(const QByteArray &Chunk)
     return std::max(static_cast<std::size_t>(Chunk.capacity()), MinChargeBytes);
 }
 
-}  // namespace
+} // namespace
 
 qsizetype FirstLineEnd(const char *Data, qsizetype Size, char PrevByte, TLineEndRule Rule)
 {
@@ -182,7 +182,7 @@ bool TLinePipeline::Next(TBatch &Batch)
     QStringList Head;
     for (TCut &Cut : Ready) {
         if (Cut.HeadEnd == 0) {
-            CutLines(FCarry, Cut.Chunk.constData(), Cut.Chunk.size(), FRule, Head);  // no line end: only carried
+            CutLines(FCarry, Cut.Chunk.constData(), Cut.Chunk.size(), FRule, Head); // no line end: only carried
             continue;
         }
         // The first line is the carry plus the head; the others were cut already.

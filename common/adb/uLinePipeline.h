@@ -20,14 +20,14 @@ class TChildProcess;
 class TLinePipeline {
 public:
     TLinePipeline(TChildProcess &Child, TLineEndRule Rule);
-    ~TLinePipeline();  // waits for the helper threads: the child must end first
+    ~TLinePipeline(); // waits for the helper threads: the child must end first
     TLinePipeline(const TLinePipeline &) = delete;
     TLinePipeline &operator=(const TLinePipeline &) = delete;
 
     // The complete lines of what has arrived (about 1 MB at most): one list per read, in order.
     struct TBatch {
         std::vector<QStringList> Lists;
-        std::vector<int> Makers;  // which cutter made each list
+        std::vector<int> Makers; // which cutter made each list
     };
     // Waits for output and fills Batch (emptied first). False once the child has ended and
     // every line was given.
@@ -44,14 +44,14 @@ private:
     struct TWork {
         quint64 Seq = 0;
         QByteArray Chunk;
-        char PrevByte = 0;  // the byte before the chunk, for a CR LF split between two chunks
+        char PrevByte = 0; // the byte before the chunk, for a CR LF split between two chunks
     };
     struct TCut {
         QByteArray Chunk;
-        qsizetype HeadEnd = 0;  // just after the chunk's first line end; 0: it has none
-        QStringList Middle;     // [0] left for the first line, then the lines up to the last line end
+        qsizetype HeadEnd = 0; // just after the chunk's first line end; 0: it has none
+        QStringList Middle;    // [0] left for the first line, then the lines up to the last line end
         int Maker = 0;
-        QByteArray Tail;        // after the last line end
+        QByteArray Tail; // after the last line end
     };
 
     void Pump();
@@ -67,14 +67,14 @@ private:
     std::condition_variable FSpace;
     std::deque<TWork> FWork;
     std::map<quint64, TCut> FCut;
-    std::vector<QByteArray> FSpare;  // used read buffers, warm in memory
-    std::size_t FInFlight = 0;       // charge of what was read and not yet given out
+    std::vector<QByteArray> FSpare; // used read buffers, warm in memory
+    std::size_t FInFlight = 0;      // charge of what was read and not yet given out
     quint64 FPushed = 0;
     quint64 FNextOut = 0;
     bool FPumpDone = false;
     int FCuttersRunning = 0;
-    std::vector<std::vector<QStringList>> FGarbage;  // per cutter
-    QByteArray FCarry;  // touched only by the thread calling Next
+    std::vector<std::vector<QStringList>> FGarbage; // per cutter
+    QByteArray FCarry;                              // touched only by the thread calling Next
     std::thread FPumpThread;
     std::vector<std::thread> FCutters;
 };

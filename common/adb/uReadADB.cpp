@@ -17,7 +17,8 @@
 
 std::atomic<bool> MainWindowAlive{false};
 
-TQtReadADBHandOff::TQtReadADBHandOff(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr) {}
+TQtReadADBHandOff::TQtReadADBHandOff(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr)
+{}
 
 void TQtReadADBHandOff::Deliver(const std::function<void()> &Work)
 {
@@ -49,7 +50,7 @@ void CutLines(QByteArray &Carry, const char *Data, qsizetype Size, TLineEndRule 
         if (Rule == TLineEndRule::Windows) {
             const char Before = Lf > LineStart ? Lf[-1] : (CarryInLine ? Carry.back() : '\0');
             if (Before != '\r') {
-                Scan = Lf + 1;  // a bare LF stays inside the line
+                Scan = Lf + 1; // a bare LF stays inside the line
                 continue;
             }
         }
@@ -83,8 +84,7 @@ TReadADB::TReadADB(IFormMain *AFormMain, const QString &ADBPath, const QString &
                    std::shared_ptr<IReadADBHandOff> HandOff, TLineEndRule Rule)
     : FCommand(QStringLiteral("\"") + ADBPath + QStringLiteral("\" ") + AArguments), FProgram(ADBPath),
       FArguments(AArguments), frmMain(AFormMain), FHandOff(std::move(HandOff)), FTag(iTag), FRule(Rule)
-{
-}
+{}
 
 TReadADB::~TReadADB() = default;
 

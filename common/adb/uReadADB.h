@@ -85,8 +85,7 @@ public:
     // rules (no shell), so an argument with a blank reaches adb as two. HandOff defaults to
     // TQtReadADBHandOff without guard.
     static std::shared_ptr<TReadADB> Create(IFormMain *AFormMain, const QString &ADBPath, int iTag,
-                                            const QStringList &iArgs,
-                                            std::shared_ptr<IReadADBHandOff> HandOff = {},
+                                            const QStringList &iArgs, std::shared_ptr<IReadADBHandOff> HandOff = {},
                                             TLineEndRule Rule = PlatformLineEndRule);
     ~TReadADB();
     TReadADB(const TReadADB &) = delete;
@@ -124,13 +123,19 @@ private:
     std::shared_ptr<IReadADBHandOff> FHandOff;
     const int FTag;
     const TLineEndRule FRule;
-    std::mutex FProcessLock;  // guards FChild and FStopRequested
-    TChildProcess *FChild = nullptr;  // the running child; points into Execute's frame
+    std::mutex FProcessLock;         // guards FChild and FStopRequested
+    TChildProcess *FChild = nullptr; // the running child; points into Execute's frame
     bool FStopRequested = false;
     std::atomic<bool> FFinished{false};
-    std::mutex FOwnerLock;  // held while the end report runs, so Detach waits for it
+    std::mutex FOwnerLock; // held while the end report runs, so Detach waits for it
     std::atomic<bool> FDetached{false};
 };
 
-inline void RunOneShot(const QString &ADBPath, const QString &iCommand) { TReadADB::RunOneShot(ADBPath, iCommand); }
-inline void RunOneShot(const QString &ADBPath, const QStringList &iArgs) { TReadADB::RunOneShot(ADBPath, iArgs); }
+inline void RunOneShot(const QString &ADBPath, const QString &iCommand)
+{
+    TReadADB::RunOneShot(ADBPath, iCommand);
+}
+inline void RunOneShot(const QString &ADBPath, const QStringList &iArgs)
+{
+    TReadADB::RunOneShot(ADBPath, iArgs);
+}

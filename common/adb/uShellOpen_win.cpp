@@ -5,10 +5,9 @@
 #include "uCommandLine.h"
 #include "uWinText.h"
 
-
 namespace {
-constexpr int ShowNormal = 1;  // SW_SHOWNORMAL
-}  // namespace
+constexpr int ShowNormal = 1; // SW_SHOWNORMAL
+} // namespace
 
 bool StartDetachedQuietly(const QString &Program, const QStringList &Arguments, const QString &WorkingFolder,
                           qint64 *Pid)
@@ -52,8 +51,7 @@ void OpenWithAssociatedProgram(const QString &FileName, const QString &Extension
     const QString Ext = DocumentExtension(FileName, Extension);
     if (Ext.isEmpty())
         return;
-    const std::wstring Program =
-        WinPlatform::ExpandEnvironment(WinPlatform::GetAssociatedProgram(WideText(Ext)));
+    const std::wstring Program = WinPlatform::ExpandEnvironment(WinPlatform::GetAssociatedProgram(WideText(Ext)));
     // Without a registered program the shell's own "open" still finds one.
     if (Program.empty())
         ShellOpen(FileName);

@@ -26,7 +26,10 @@ namespace {
 std::atomic<quint64> NextId{1};
 std::atomic<int> Running{0};
 
-bool OnMainThread(const QCoreApplication *App) { return App != nullptr && QThread::currentThread() == App->thread(); }
+bool OnMainThread(const QCoreApplication *App)
+{
+    return App != nullptr && QThread::currentThread() == App->thread();
+}
 
 // Work for the main thread, run there only while Wanted holds at that moment.
 void HandBack(std::function<void()> Work, std::function<bool()> Wanted, bool Wait, bool *Ran = nullptr)
@@ -49,29 +52,42 @@ void HandBack(std::function<void()> Work, std::function<bool()> Wanted, bool Wai
     InvokeInOrder(App, std::move(Run), Wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
-}  // namespace
+} // namespace
 
-TTaskContext::TTaskContext(std::shared_ptr<TState> State) : FState(std::move(State)) {}
+TTaskContext::TTaskContext(std::shared_ptr<TState> State) : FState(std::move(State))
+{}
 
-quint64 TTaskContext::JobId() const { return FState->Id; }
+quint64 TTaskContext::JobId() const
+{
+    return FState->Id;
+}
 
-bool TTaskContext::Cancelled() const { return FState->Cancel->load(); }
+bool TTaskContext::Cancelled() const
+{
+    return FState->Cancel->load();
+}
 
-std::atomic<bool> *TTaskContext::CancelFlag() const { return FState->Cancel.get(); }
+std::atomic<bool> *TTaskContext::CancelFlag() const
+{
+    return FState->Cancel.get();
+}
 
 bool TTaskContext::RunSync(const std::function<void()> &Work) const
 {
     bool Ran = false;
-    HandBack(Work, [State = FState] { return State->GuardAlive() && !State->Cancel->load(); }, true, &Ran);
+    HandBack(
+        Work, [State = FState] { return State->GuardAlive() && !State->Cancel->load(); }, true, &Ran);
     return Ran;
 }
 
 void TTaskContext::Post(std::function<void()> Work) const
 {
-    HandBack(std::move(Work), [State = FState] { return State->GuardAlive() && !State->Cancel->load(); }, false);
+    HandBack(
+        std::move(Work), [State = FState] { return State->GuardAlive() && !State->Cancel->load(); }, false);
 }
 
-TTaskRunner::TTaskRunner(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr), FId(NextId.fetch_add(1)) {}
+TTaskRunner::TTaskRunner(QObject *Guard) : FGuard(Guard), FGuarded(Guard != nullptr), FId(NextId.fetch_add(1))
+{}
 
 TTaskRunner::~TTaskRunner() = default;
 
@@ -140,7 +156,10 @@ bool TTaskRunner::IsCurrent(quint64 JobId) const
     return FCurrent && FCurrent->Id == JobId && !FCurrent->Cancel->load();
 }
 
-int TTaskRunner::RunningJobs() { return Running.load(); }
+int TTaskRunner::RunningJobs()
+{
+    return Running.load();
+}
 
 bool TTaskRunner::WaitForRunningJobs(int ATimeoutMs)
 {

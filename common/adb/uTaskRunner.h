@@ -16,9 +16,9 @@
 // How a job ended, handed to its end step on the main thread.
 struct TTaskEnd {
     quint64 JobId = 0;
-    bool Superseded = false;  // a newer job of the same runner started, or the runner was cancelled
-    bool Failed = false;      // the job threw
-    QString Error;            // what() of what it threw, when there was one
+    bool Superseded = false; // a newer job of the same runner started, or the runner was cancelled
+    bool Failed = false;     // the job threw
+    QString Error;           // what() of what it threw, when there was one
 };
 
 // What a running job sees: its id, whether it is still wanted, and the hand-backs to the

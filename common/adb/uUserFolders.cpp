@@ -6,7 +6,7 @@
 
 namespace {
 const QString UserModelId = QStringLiteral("Brindlecott.android.devtool.1");
-}  // namespace
+} // namespace
 
 QString GetApplicationFolder()
 {
@@ -16,7 +16,10 @@ QString GetApplicationFolder()
     return QDir::toNativeSeparators(QFileInfo(Path).absolutePath());
 }
 
-QString ApplicationUserModelId() { return UserModelId; }
+QString ApplicationUserModelId()
+{
+    return UserModelId;
+}
 
 // Windows sets the taskbar identity and reads version resources itself (uUserFolders_win.cpp).
 #ifndef Q_OS_WIN

@@ -6,7 +6,7 @@
 
 namespace {
 const QString DataTail = QStringLiteral("Brindlecott/androidQuillon");
-}  // namespace
+} // namespace
 
 QString GetUserDataFolder()
 {

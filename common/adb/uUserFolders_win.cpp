@@ -14,9 +14,15 @@ QString GetUserDataFolder()
     return QDir::toNativeSeparators(QDir(Roaming).filePath(QStringLiteral("Brindlecott/androidQuillon")));
 }
 
-QString ExecutablePath() { return FromWide(WinPlatform::ExecutablePath()); }
+QString ExecutablePath()
+{
+    return FromWide(WinPlatform::ExecutablePath());
+}
 
-void SetApplicationUserModelId() { (void)WinPlatform::SetApplicationUserModelId(WideText(ApplicationUserModelId())); }
+void SetApplicationUserModelId()
+{
+    (void)WinPlatform::SetApplicationUserModelId(WideText(ApplicationUserModelId()));
+}
 
 QString GetVersionText(const QString &FileName, bool Detailed)
 {

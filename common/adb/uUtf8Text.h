@@ -38,7 +38,7 @@ inline qsizetype IncompleteUtf8Tail(const char *Data, qsizetype Size)
     for (qsizetype Back = 1; Back <= 3 && Back <= Size; ++Back) {
         const auto C = static_cast<unsigned char>(Data[Size - Back]);
         if ((C & 0xC0) == 0x80)
-            continue;  // continuation byte: look further back for the lead
+            continue; // continuation byte: look further back for the lead
         const qsizetype Needed = C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : C >= 0xC0 ? 2 : 1;
         return Needed > Back ? Back : 0;
     }
@@ -51,8 +51,8 @@ inline qsizetype IncompleteUtf8Tail(const char *Data, qsizetype Size)
 inline QString Utf8PieceToText(const char *Data, qsizetype Size)
 {
     QString Text = QString::fromUtf8(Data, Size);
-    if (Size >= 3 && static_cast<unsigned char>(Data[0]) == 0xEF && static_cast<unsigned char>(Data[1]) == 0xBB
-        && static_cast<unsigned char>(Data[2]) == 0xBF)
+    if (Size >= 3 && static_cast<unsigned char>(Data[0]) == 0xEF && static_cast<unsigned char>(Data[1]) == 0xBB &&
+        static_cast<unsigned char>(Data[2]) == 0xBF)
         Text.prepend(QChar(0xFEFF));
     return Text;
 }

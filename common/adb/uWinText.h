@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
-inline std::wstring WideText(const QString &Text) { return Text.toStdWString(); }
+inline std::wstring WideText(const QString &Text)
+{
+    return Text.toStdWString();
+}
 // A path for the system: native separators.
-inline std::wstring WidePath(const QString &Path) { return QDir::toNativeSeparators(Path).toStdWString(); }
+inline std::wstring WidePath(const QString &Path)
+{
+    return QDir::toNativeSeparators(Path).toStdWString();
+}
 inline std::vector<std::wstring> WideList(const QStringList &List)
 {
     std::vector<std::wstring> Out;
@@ -20,4 +26,7 @@ inline std::vector<std::wstring> WideList(const QStringList &List)
         Out.push_back(S.toStdWString());
     return Out;
 }
-inline QString FromWide(const std::wstring &Text) { return QString::fromStdWString(Text); }
+inline QString FromWide(const std::wstring &Text)
+{
+    return QString::fromStdWString(Text);
+}

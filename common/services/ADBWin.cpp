@@ -56,7 +56,8 @@ QStringList FindInstalledADBPaths(const QProcessEnvironment &AEnvironment, const
         found.append(path);
         resolved.append(real);
     };
-    for (const QString &dir : AEnvironment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+    for (const QString &dir :
+         AEnvironment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         const QString candidate = QDir(dir).filePath(adbName);
         if (const QFileInfo info(candidate); info.isFile() && info.isExecutable()) {
             add(candidate);

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-Qt::CaseSensitivity ADBPathCase() { return Qt::CaseSensitive; }
+Qt::CaseSensitivity ADBPathCase()
+{
+    return Qt::CaseSensitive;
+}
 
 QList<TProcessInfo> ReadProcessList()
 {
@@ -25,7 +28,10 @@ QList<TProcessInfo> ReadProcessList()
     return result;
 }
 
-QString ADBExecutableName() { return QStringLiteral("adb"); }
+QString ADBExecutableName()
+{
+    return QStringLiteral("adb");
+}
 
 // There are no process privileges to enable here.
 bool EnableProcessPrivilege(const QString &AName, bool AEnable)

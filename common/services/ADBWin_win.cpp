@@ -4,7 +4,10 @@
 #include "WinSystem.h"
 #include "uWinText.h"
 
-Qt::CaseSensitivity ADBPathCase() { return Qt::CaseInsensitive; }
+Qt::CaseSensitivity ADBPathCase()
+{
+    return Qt::CaseInsensitive;
+}
 
 QList<TProcessInfo> ReadProcessList()
 {
@@ -14,7 +17,10 @@ QList<TProcessInfo> ReadProcessList()
     return result;
 }
 
-QString ADBExecutableName() { return QStringLiteral("adb.exe"); }
+QString ADBExecutableName()
+{
+    return QStringLiteral("adb.exe");
+}
 
 // Only enabling is ever asked for.
 bool EnableProcessPrivilege(const QString &AName, bool AEnable)

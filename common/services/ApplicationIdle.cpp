@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-TIdleEvent::TIdleEvent(void (*AFunction)(QObject *Sender, bool &Done))
-    : FType(&typeid(AFunction)),
-      FCall(AFunction)
+TIdleEvent::TIdleEvent(void (*AFunction)(QObject *Sender, bool &Done)) : FType(&typeid(AFunction)), FCall(AFunction)
 {
     static_assert(sizeof(AFunction) <= sizeof(FMethod), "function pointer too large");
     std::memcpy(FMethod.data(), &AFunction, sizeof(AFunction));
@@ -20,8 +18,7 @@ bool TIdleEvent::operator==(const TIdleEvent &AOther) const
     return FObject == AOther.FObject && *FType == *AOther.FType && FMethod == AOther.FMethod;
 }
 
-TApplicationIdle::TApplicationIdle(QObject *AParent)
-    : QObject(AParent)
+TApplicationIdle::TApplicationIdle(QObject *AParent) : QObject(AParent)
 {
     Attach();
 }
@@ -73,7 +70,8 @@ bool TApplicationIdle::DoIdle()
         ids.push_back(entry.Id);
     QObject *sender = QCoreApplication::instance();
     for (std::uint64_t id : ids) {
-        const auto found = std::find_if(FList.begin(), FList.end(), [id](const TEntry &AEntry) { return AEntry.Id == id; });
+        const auto found =
+            std::find_if(FList.begin(), FList.end(), [id](const TEntry &AEntry) { return AEntry.Id == id; });
         if (found == FList.end() || !found->Event.IsAlive())
             continue;
         // A copy: the handler may remove its own entry.

@@ -22,8 +22,7 @@ class TIdleEvent {
 public:
     template <class T>
     TIdleEvent(T *AObject, void (T::*AMethod)(QObject *Sender, bool &Done))
-        : FObject(AObject),
-          FType(&typeid(AMethod)),
+        : FObject(AObject), FType(&typeid(AMethod)),
           FCall([AObject, AMethod](QObject *Sender, bool &Done) { (AObject->*AMethod)(Sender, Done); })
     {
         static_assert(sizeof(AMethod) <= sizeof(FMethod), "method pointer too large");

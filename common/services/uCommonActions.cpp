@@ -32,8 +32,8 @@ constexpr std::array<TCommonActionEntry, 17> Table{{
      "..\\tools\\android.bat", "Android SDK Manager"},
     {"ActionToolUIAutomatorViewer", "UI Automator Viewer", "", "Tools", R::ADBFileExists, K::BatchFile,
      "..\\tools\\uiautomatorviewer.bat", "UI Automator Viewer"},
-    {"ActionToolDraw9patch", "Draw 9-patch", "", "Tools", R::ADBFileExists, K::BatchFile,
-     "..\\tools\\draw9patch.bat", "Draw 9-patch"},
+    {"ActionToolDraw9patch", "Draw 9-patch", "", "Tools", R::ADBFileExists, K::BatchFile, "..\\tools\\draw9patch.bat",
+     "Draw 9-patch"},
     {"ActionToolsAndroidQuillon", "Quillon(&L)", "", "Tools", R::Always, K::Sibling, "quillon2", ""},
     {"ActionToolsSkiffway", "Skiffway apk (&I)...", "", "Tools", R::Always, K::Sibling, "Skiffway", ""},
     {"ActionToolsTessaly", "Tessaly (&V)", "", "Tools", R::Always, K::Sibling, "Tessaly", ""},
@@ -48,7 +48,7 @@ constexpr std::array<TCommonActionEntry, 17> Table{{
     {"ActionHelpShowHelp", "Show help (&P)", "", "Help", R::Always, K::ShowHelp, "", ""},
 }};
 
-}  // namespace
+} // namespace
 
 TCommandProgramArgs MakeShellCommand(const QString &AADBPath, const QString &ADeviceId)
 {
@@ -57,7 +57,8 @@ TCommandProgramArgs MakeShellCommand(const QString &AADBPath, const QString &ADe
     TCommandProgramArgs Result;
     Result.ProgramPath = AADBPath;
     Result.Args = {QStringLiteral("-s"), ADeviceId, QStringLiteral("shell")};
-    Result.CommandLine = QuoteText(AADBPath) + QStringLiteral(" -s ") + ArgumentText(ADeviceId) + QStringLiteral(" shell");
+    Result.CommandLine =
+        QuoteText(AADBPath) + QStringLiteral(" -s ") + ArgumentText(ADeviceId) + QStringLiteral(" shell");
     return Result;
 }
 
@@ -90,7 +91,10 @@ bool IsToolsActionEnabled(TToolsEnabledRule ARule, const TToolsSituation &ASitua
     return false;
 }
 
-std::span<const TCommonActionEntry> CommonActionTable() { return Table; }
+std::span<const TCommonActionEntry> CommonActionTable()
+{
+    return Table;
+}
 
 QString MonitorStatusText(const QString &ACaption)
 {
@@ -122,8 +126,8 @@ QStringList ManualCandidates(const QString &AApplicationFolder, const QString &A
     const QDir Folder(AApplicationFolder);
     QStringList Result{Folder.filePath(QStringLiteral("manual/index.html"))};
     if (!AProgramName.isEmpty())
-        Result << QDir::cleanPath(Folder.filePath(QStringLiteral("../share/") + AProgramName +
-                                                  QStringLiteral("/manual/index.html")));
+        Result << QDir::cleanPath(
+            Folder.filePath(QStringLiteral("../share/") + AProgramName + QStringLiteral("/manual/index.html")));
     return Result;
 }
 

@@ -11,8 +11,8 @@
 
 // One command three ways. Empty (CommandLine and ProgramPath both empty): nothing to run.
 struct TCommandProgramArgs {
-    QString CommandLine;  // the whole command, as text that SplitCommandLine turns back into
-                          // ProgramPath followed by Args (for display and text-only starters)
+    QString CommandLine; // the whole command, as text that SplitCommandLine turns back into
+                         // ProgramPath followed by Args (for display and text-only starters)
     QString ProgramPath;
     QStringList Args;
     bool IsEmpty() const { return CommandLine.isEmpty() && ProgramPath.isEmpty(); }
@@ -48,9 +48,9 @@ bool IsToolsActionEnabled(TToolsEnabledRule ARule, const TToolsSituation &ASitua
 enum class TToolsActionKind {
     CommandPrompt,
     AdbShell,
-    BatchFile,    // Target: the batch file relative to adb's folder; StatusText: its caption
-    Sibling,      // Target: the sibling's executable name without ".exe"
-    AdbCommand,   // Target: the adb arguments after "-s <device>"; StatusText: the bar's text
+    BatchFile,  // Target: the batch file relative to adb's folder; StatusText: its caption
+    Sibling,    // Target: the sibling's executable name without ".exe"
+    AdbCommand, // Target: the adb arguments after "-s <device>"; StatusText: the bar's text
     ResetADB,
     ShowHelp,
     Version,
@@ -60,7 +60,7 @@ enum class TToolsActionKind {
 struct TCommonActionEntry {
     const char *Name;
     const char *Caption;
-    const char *Shortcut;  // "" = none
+    const char *Shortcut; // "" = none
     const char *Category;
     TToolsEnabledRule Rule;
     TToolsActionKind Kind;

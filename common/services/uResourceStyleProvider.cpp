@@ -24,7 +24,9 @@ std::optional<QString> ReadResourceText(const QString &APath)
 QString ColorText(quint32 AColor)
 {
     const quint32 Alpha = AColor >> 24;
-    const auto Hex = [](quint32 AValue, int AWidth) { return QString::number(AValue, 16).rightJustified(AWidth, u'0'); };
+    const auto Hex = [](quint32 AValue, int AWidth) {
+        return QString::number(AValue, 16).rightJustified(AWidth, u'0');
+    };
     if (Alpha == 0xFF)
         return u'#' + Hex(AColor & 0xFFFFFFu, 6);
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -141,7 +143,8 @@ std::optional<TThemeSource> LoadThemeSource(int AStyleIndex)
         return std::nullopt;
     TThemeSource Source;
     Source.Name = StyleNameOf(AStyleIndex);
-    const std::optional<QString> PaletteText = ReadResourceText(StylesFolder + Source.Name + QStringLiteral(".palette"));
+    const std::optional<QString> PaletteText =
+        ReadResourceText(StylesFolder + Source.Name + QStringLiteral(".palette"));
     const std::optional<QString> Shared = ReadResourceText(SharedSheet);
     const std::optional<QString> Own = ReadResourceText(StylesFolder + Source.Name + QStringLiteral(".qss"));
     if (!PaletteText || !Shared || !Own)
@@ -150,7 +153,8 @@ std::optional<TThemeSource> LoadThemeSource(int AStyleIndex)
     Source.Palette = Theme.Palette;
     Source.Problems = Theme.Problems;
     // Comments go first: they may speak of "@Name" without meaning a value.
-    static const QRegularExpression Comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression Comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     QString Sheet = *Shared + u'\n' + *Own;
     Sheet.remove(Comment);
     Source.StyleSheet = SubstituteVariables(Sheet, Theme, &Source.Problems);

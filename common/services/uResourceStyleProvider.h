@@ -20,7 +20,7 @@
 struct TPaletteEntry {
     QString Group;
     QString Role;
-    quint32 Color = 0;  // ARGB
+    quint32 Color = 0; // ARGB
     bool operator==(const TPaletteEntry &) const = default;
 };
 
@@ -29,12 +29,12 @@ struct TPaletteEntry {
 struct TThemeText {
     std::vector<TPaletteEntry> Palette;
     std::map<QString, QString> Variables;
-    QStringList Problems;  // one text per line that could not be read
+    QStringList Problems; // one text per line that could not be read
 };
 
 struct TThemeSource {
     QString Name;
-    QString StyleSheet;  // shared rules + the theme's, variables substituted
+    QString StyleSheet; // shared rules + the theme's, variables substituted
     std::vector<TPaletteEntry> Palette;
     QStringList Problems;
 };

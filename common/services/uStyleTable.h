@@ -7,7 +7,7 @@
 // The nine styles of the suite. The index is the style index of every style call; the names
 // are the texts of the menu items and combo-box entries and the stored setting StyleName.
 inline constexpr int StyleCount = 9;
-inline constexpr int DefaultStyleIndex = 0;  // the platform's own look, no theme
+inline constexpr int DefaultStyleIndex = 0; // the platform's own look, no theme
 
 [[nodiscard]] bool IsValidStyleIndex(int AStyleIndex);
 // The name at AStyleIndex; empty outside 0 to 8.

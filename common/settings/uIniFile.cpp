@@ -94,7 +94,7 @@ QString ValueOfLine(const QByteArray &AText)
     if (IsSpacedKey(QByteArrayView(AText).first(eq)))
         return FromUtf8(TrimBlanks(value));
     if (value.endsWith('\r'))
-        value.chop(1);  // a file cut before its last LF
+        value.chop(1); // a file cut before its last LF
     return FromUtf8(value);
 }
 
@@ -122,20 +122,20 @@ std::optional<std::uint64_t> ParseDigits(QStringView ADigits, int ABase, int AMa
         return std::nullopt;
     std::uint64_t value = 0;
     for (QChar ch : ADigits) {
-        const int digit = ch.isDigit() && ch.unicode() < 128   ? ch.unicode() - '0'
+        const int digit = ch.isDigit() && ch.unicode() < 128        ? ch.unicode() - '0'
                           : ch >= u'a' && ch <= u'f' && ABase == 16 ? ch.unicode() - 'a' + 10
                           : ch >= u'A' && ch <= u'F' && ABase == 16 ? ch.unicode() - 'A' + 10
-                                                                     : -1;
+                                                                    : -1;
         if (digit < 0)
             return std::nullopt;
         if (ABase == 10 && value > (std::uint64_t(1) << 40))
-            return std::nullopt;  // far beyond 32 bits already
+            return std::nullopt; // far beyond 32 bits already
         value = value * std::uint64_t(ABase) + std::uint64_t(digit);
     }
     return value;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray TIniFile::DefaultLineBreak()
 {
@@ -220,14 +220,16 @@ TIniFile TIniFile::FromFileForUpdate(const QString &AFileName)
     if (!info.isFile())
         throw EIniFileError(AFileName, QStringLiteral("It is not a regular file; it is left as it is"));
     if (info.size() > MaxSettingsFileSize)
-        throw EIniFileError(AFileName, QStringLiteral("It is too big to be read (%1 bytes); it is left as it is")
-                                           .arg(info.size()));
+        throw EIniFileError(
+            AFileName, QStringLiteral("It is too big to be read (%1 bytes); it is left as it is").arg(info.size()));
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EIniFileError(AFileName, QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
+        throw EIniFileError(AFileName,
+                            QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EIniFileError(AFileName, QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
+        throw EIniFileError(AFileName,
+                            QStringLiteral("It cannot be read (%1); it is left as it is").arg(file.errorString()));
     return FromBytes(bytes);
 }
 
@@ -315,8 +317,7 @@ std::vector<TIniFile::TKeyValue> TIniFile::SectionValues(const QString &ASection
         if (line.Kind != TLineKind::Key || !line.InSection || line.SectionFolded != folded)
             continue;
         const qsizetype eq = line.Text.indexOf('=');
-        result.emplace_back(FromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))),
-                            ValueOfLine(line.Text));
+        result.emplace_back(FromUtf8(TrimBlanks(QByteArrayView(line.Text).first(eq))), ValueOfLine(line.Text));
     }
     return result;
 }
@@ -366,7 +367,7 @@ void TIniFile::CloseLine(TLine &ALine) const
     if (ALine.Eol.isEmpty())
         ALine.Eol = FLineBreak;
     else if (ALine.Eol == "\r")
-        ALine.Eol = QByteArrayLiteral("\r\n");  // a lone CR ends no line when read again
+        ALine.Eol = QByteArrayLiteral("\r\n"); // a lone CR ends no line when read again
 }
 
 void TIniFile::InsertLine(qsizetype AIndex, TLine ALine)

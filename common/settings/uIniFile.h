@@ -66,12 +66,12 @@ public:
 private:
     enum class TLineKind : std::uint8_t { Other, Section, Key };
     struct TLine {
-        QByteArray Text;  // without its line end
-        QByteArray Eol;   // "\r\n", "\n", or for the last line "\r" or ""
+        QByteArray Text; // without its line end
+        QByteArray Eol;  // "\r\n", "\n", or for the last line "\r" or ""
         TLineKind Kind = TLineKind::Other;
         bool InSection = false;
-        QString Folded;         // case-folded name of the section or key
-        QString SectionFolded;  // case-folded name of the enclosing section
+        QString Folded;        // case-folded name of the section or key
+        QString SectionFolded; // case-folded name of the enclosing section
     };
     qsizetype FindKey(const QString &ASectionFolded, const QString &AKeyFolded) const;
     // The key line a lookup by these names finds (see WrittenKeyName in the source).

@@ -112,14 +112,12 @@ QString EnsureFolder(const QString &AFolder)
     return folder;
 }
 
-}  // namespace
+} // namespace
 
 EIniFileError::EIniFileError(const QString &AFileName, const QString &AReason)
     : std::runtime_error(QStringLiteral("Cannot write file \"%1\": %2").arg(AFileName, AReason).toStdString()),
-      FFileName(AFileName),
-      FReason(AReason)
-{
-}
+      FFileName(AFileName), FReason(AReason)
+{}
 
 QString EIniFileError::Message() const
 {
@@ -128,8 +126,7 @@ QString EIniFileError::Message() const
 
 TIniManager::TIniManager(const QString &AFolder, QSize AWorkAreaSize)
     : FFolder(AFolder.isEmpty() ? GetUserDataFolder() : AFolder),
-      FWorkAreaSize(AWorkAreaSize.isValid() ? AWorkAreaSize : FallbackWorkAreaSize),
-      FGCMApiUrl(DefaultGCMApiUrl())
+      FWorkAreaSize(AWorkAreaSize.isValid() ? AWorkAreaSize : FallbackWorkAreaSize), FGCMApiUrl(DefaultGCMApiUrl())
 {
     Load();
 }
@@ -180,8 +177,7 @@ class TKeyExchange {
 public:
     TKeyExchange(TIniFile &AIni, bool ASave, QSize AWorkAreaSize)
         : FIni(AIni), FSave(ASave), FWorkAreaSize(AWorkAreaSize)
-    {
-    }
+    {}
 
     void String(const QString &ASection, const QString &AKey, QString &AField, const QString &ADefault)
     {
@@ -262,7 +258,7 @@ private:
     QSize FWorkAreaSize;
 };
 
-}  // namespace
+} // namespace
 
 void TIniManager::Exchange(TIniFile &AIni, bool ASave)
 {
@@ -425,8 +421,7 @@ TIniManager *IniManager()
 }
 
 TIniManagerScope::TIniManagerScope(const QString &AFolder, QSize AWorkAreaSize)
-    : FManager(std::make_unique<TIniManager>(AFolder, AWorkAreaSize)),
-      FPrevious(CurrentManager)
+    : FManager(std::make_unique<TIniManager>(AFolder, AWorkAreaSize)), FPrevious(CurrentManager)
 {
     CurrentManager = FManager.get();
 }

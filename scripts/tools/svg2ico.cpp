@@ -23,7 +23,7 @@ void Put32(QByteArray &Out, qint64 V)
     Put16(Out, static_cast<int>((V >> 16) & 0xffff));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,17 +52,17 @@ int main(int argc, char **argv)
     }
     QByteArray Ico;
     Put16(Ico, 0);
-    Put16(Ico, 1);  // icon
+    Put16(Ico, 1); // icon
     Put16(Ico, static_cast<int>(Pngs.size()));
     qint64 Offset = 6 + 16 * Pngs.size();
     for (int I = 0; I < Pngs.size(); ++I) {
         const int Size = Sizes[I];
-        Ico.append(static_cast<char>(Size >= 256 ? 0 : Size));  // 0 means 256
+        Ico.append(static_cast<char>(Size >= 256 ? 0 : Size)); // 0 means 256
         Ico.append(static_cast<char>(Size >= 256 ? 0 : Size));
-        Ico.append('\0');  // no palette
+        Ico.append('\0'); // no palette
         Ico.append('\0');
-        Put16(Ico, 1);   // planes
-        Put16(Ico, 32);  // bits per pixel
+        Put16(Ico, 1);  // planes
+        Put16(Ico, 32); // bits per pixel
         Put32(Ico, Pngs[I].size());
         Put32(Ico, Offset);
         Offset += Pngs[I].size();

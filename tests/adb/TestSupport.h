@@ -14,10 +14,22 @@
 #include <functional>
 #include <thread>
 
-inline QString ChildWrite() { return QString::fromUtf8(ChildWritePath); }
-inline QString ChildArgs() { return QString::fromUtf8(ChildArgsPath); }
-inline QString ChildEndless() { return QString::fromUtf8(ChildEndlessPath); }
-inline QString ChildThreadtime() { return QString::fromUtf8(ChildThreadtimePath); }
+inline QString ChildWrite()
+{
+    return QString::fromUtf8(ChildWritePath);
+}
+inline QString ChildArgs()
+{
+    return QString::fromUtf8(ChildArgsPath);
+}
+inline QString ChildEndless()
+{
+    return QString::fromUtf8(ChildEndlessPath);
+}
+inline QString ChildThreadtime()
+{
+    return QString::fromUtf8(ChildThreadtimePath);
+}
 
 // Polls Condition every few milliseconds for at most TimeoutMs; true once it held.
 inline bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = 10000)
@@ -32,7 +44,10 @@ inline bool WaitUntil(const std::function<bool()> &Condition, int TimeoutMs = 10
 }
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &List, std::ostream *Out)
 {
     *Out << '{';

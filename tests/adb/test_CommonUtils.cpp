@@ -32,9 +32,12 @@ QString RunChild(const QStringList &Ops)
     return Output;
 }
 
-QString Text(const char *Utf8) { return QString::fromUtf8(Utf8); }
+QString Text(const char *Utf8)
+{
+    return QString::fromUtf8(Utf8);
+}
 
-}  // namespace
+} // namespace
 
 TEST(SplitToList, FollowsTheSeparatorRules)
 {
@@ -55,7 +58,10 @@ TEST(SplitToList, FollowsTheSeparatorRules)
         {u"a,,b,"_qs, u',', -1, false, {u"a"_qs, QString(), u"b"_qs, QString()}},
         {u"a b c"_qs, u' ', 2, true, {u"a"_qs, u"b c"_qs}},
         {u"t\x1Dp\x1D\x1Dm"_qs, QChar(0x1D), 6, true, {u"t"_qs, u"p"_qs, u"m"_qs}},
-        {u"12-31 05:01:22.123  1234  5678 I Tag: body  text"_qs, u' ', 6, true,
+        {u"12-31 05:01:22.123  1234  5678 I Tag: body  text"_qs,
+         u' ',
+         6,
+         true,
          {u"12-31"_qs, u"05:01:22.123"_qs, u"1234"_qs, u"5678"_qs, u"I"_qs, u"Tag: body  text"_qs}},
     };
     for (const TCase &C : Cases) {
@@ -83,8 +89,8 @@ TEST(CommandLine, QuoteTextAndSplittingFollowTheWindowsRules)
         EXPECT_EQ(SplitCommandLine(Line), Expected) << Line.toStdString();
 
     // Whatever QuoteText wraps comes back as exactly one argument.
-    for (const QString &T : {u"plain"_qs, u"with blank"_qs, u"quote\"inside"_qs, QString(), u"back\\slash\\"_qs,
-                             u"\"\""_qs})
+    for (const QString &T :
+         {u"plain"_qs, u"with blank"_qs, u"quote\"inside"_qs, QString(), u"back\\slash\\"_qs, u"\"\""_qs})
         EXPECT_EQ(SplitCommandLine(QuoteText(T)), QStringList{T}) << T.toStdString();
 
     // ArgumentText leaves a plain argument as it is and keeps any other one whole.
@@ -234,7 +240,7 @@ TEST(RunCaptured, CancelReturnsSoonAndTheChildRunsOnUnblocked)
     ASSERT_TRUE(WaitUntil([&] { return Returned.load(); }, 5000));
     const qint64 Elapsed = Timer.elapsed();
     Runner.join();
-    EXPECT_LT(Elapsed, 1000);  // one check interval is 100 ms; the bound only catches a hang
+    EXPECT_LT(Elapsed, 1000); // one check interval is 100 ms; the bound only catches a hang
     EXPECT_TRUE(Output.startsWith(u"started\n"_qs));
     EXPECT_FALSE(QFile::exists(Marker));
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }, 20000)) << "the cancelled child blocked";
@@ -253,7 +259,7 @@ TEST(RunCaptured, ARunStartingDoesNotUndoACancelOfAnother)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     CancelCapturedRuns();
-    EXPECT_EQ(RunChild({u"o:short"_qs}), u"short"_qs);  // lowers the flag, as every run does
+    EXPECT_EQ(RunChild({u"o:short"_qs}), u"short"_qs); // lowers the flag, as every run does
     EXPECT_TRUE(WaitUntil([&] { return Returned.load(); }, 5000));
     Long.join();
     EXPECT_EQ(Output, u"long"_qs);
@@ -272,7 +278,7 @@ TEST(StartBatchFile, RunsTheShellScriptBesideTheBatchName)
         QFile F(Script);
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
         F.write("#!/bin/sh\ntouch \"" + QFile::encodeName(Marker) + "\"\n");
-    }  // no execute bit: it still runs under sh
+    } // no execute bit: it still runs under sh
     const QString Adb = Dir.filePath(u"sdk/platform-tools/adb"_qs);
     EXPECT_EQ(ResolveBatchFileRelative(u"..\\tools\\monitor.bat"_qs, Adb), Script + u".bat"_qs);
 
@@ -341,10 +347,10 @@ QString Bracketed(const QStringList &Arguments)
 }
 
 // Serials and paths from outside that a joined command line or a shell would break up.
-const QString HostileTexts[] = {u"emulator-5554"_qs, u"ser 1"_qs,       u"a\"b"_qs,   u"\"\""_qs,
+const QString HostileTexts[] = {u"emulator-5554"_qs, u"ser 1"_qs,      u"a\"b"_qs,   u"\"\""_qs,
                                 u"x;touch pwned"_qs, u"$(id) `id`"_qs, u"'q' \\"_qs, u"-s x"_qs};
 
-}  // namespace
+} // namespace
 
 TEST(Consoles, SerialAndAdbPathReachTheProgramAsWholeArguments)
 {

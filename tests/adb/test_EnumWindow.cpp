@@ -34,7 +34,8 @@ protected:
         const QString Xvfb = QStandardPaths::findExecutable(u"Xvfb"_qs);
         if (Xvfb.isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        Server.start(Xvfb, {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"800x600x24"_qs, u"-nolisten"_qs, u"tcp"_qs});
+        Server.start(Xvfb,
+                     {u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"800x600x24"_qs, u"-nolisten"_qs, u"tcp"_qs});
         ASSERT_TRUE(Server.waitForStarted(5000));
         ASSERT_TRUE(WaitUntil([&] {
             Server.waitForReadyRead(50);
@@ -96,7 +97,7 @@ protected:
     std::vector<Window> Clients;
 };
 
-}  // namespace
+} // namespace
 
 // A later run, maybe as another user, must find the display number free. (Tests running
 // at the same time may take the number at once, so what is checked is that neither the
@@ -161,7 +162,7 @@ TEST_F(EnumWindowX11, AVanishedWindowDoesNotEndTheProcess)
 {
     const Window Win = MakeClient("Gone", "Gone", 0, 0, 10, 10);
     XDestroyWindow(Dpy, Win);
-    XSync(Dpy, False);  // still in the client list, but BadWindow on every request
+    XSync(Dpy, False); // still in the client list, but BadWindow on every request
     TEnumWindowList List;
     EnumerateWindows(List);
     ASSERT_EQ(List.size(), 1u);
@@ -169,8 +170,11 @@ TEST_F(EnumWindowX11, AVanishedWindowDoesNotEndTheProcess)
     EXPECT_TRUE(List[0]->Caption().isEmpty());
 }
 namespace {
-int TestXErrorHandler(Display *, XErrorEvent *) { return 0; }
-}  // namespace
+int TestXErrorHandler(Display *, XErrorEvent *)
+{
+    return 0;
+}
+} // namespace
 
 TEST_F(EnumWindowX11, ListingsOnSeveralThreadsLeaveTheErrorHandlerAsItWas)
 {

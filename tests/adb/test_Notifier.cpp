@@ -37,7 +37,7 @@ protected:
     QMenu *Tools = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Notifier, CoversTheContentsWithIndicatorAndTextsWhileHeld)
 {
@@ -52,7 +52,7 @@ TEST_F(Notifier, CoversTheContentsWithIndicatorAndTextsWhileHeld)
     auto *Indicator = Overlay->findChild<QProgressBar *>();
     ASSERT_NE(Indicator, nullptr);
     EXPECT_EQ(Indicator->minimum(), 0);
-    EXPECT_EQ(Indicator->maximum(), 0);  // busy, no progress value
+    EXPECT_EQ(Indicator->maximum(), 0); // busy, no progress value
     auto *Caption = Overlay->findChild<QLabel *>(u"NotifierCaption"_qs);
     auto *Message = Overlay->findChild<QLabel *>(u"NotifierMessage"_qs);
     ASSERT_TRUE(Caption && Message);
@@ -99,7 +99,7 @@ TEST_F(Notifier, MenuComesBackOnlyWhenTheLastOverlayGoes)
 {
     auto First = CreateNotifier(&Window, u"a"_qs, QString());
     auto Second = CreateNotifier(&Window, u"b"_qs, QString());
-    auto Shared = First;  // the overlay stays while any reference is held
+    auto Shared = First; // the overlay stays while any reference is held
     First.reset();
     EXPECT_TRUE(MenuDisabled());
     Shared.reset();

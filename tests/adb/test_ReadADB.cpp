@@ -114,9 +114,12 @@ protected:
     void TearDown() override { MainWindowAlive = false; }
 };
 
-QString Text(const char *Utf8) { return QString::fromUtf8(Utf8); }
+QString Text(const char *Utf8)
+{
+    return QString::fromUtf8(Utf8);
+}
 
-}  // namespace
+} // namespace
 
 TEST(CutLines, CutsAtLineEndsWhereverTheChunksBreak)
 {
@@ -174,7 +177,9 @@ TEST_F(ReadADB, EveryByteArrives)
     };
     const TCase Cases[] = {
         {"no final line end", {u"o:a\\nb"_qs}, {u"a"_qs, u"b"_qs}},
-        {"trailing blank lines after a pause", {u"o:a\\n"_qs, u"s:150"_qs, u"o:\\n  \\n"_qs}, {u"a"_qs, QString(), u"  "_qs}},
+        {"trailing blank lines after a pause",
+         {u"o:a\\n"_qs, u"s:150"_qs, u"o:\\n  \\n"_qs},
+         {u"a"_qs, QString(), u"  "_qs}},
         {"a line written in pieces", {u"o:par"_qs, u"s:120"_qs, u"o:tial\\nnext\\n"_qs}, {u"partial"_qs, u"next"_qs}},
         {"standard error in order", {u"o:1\\n"_qs, u"e:2\\n"_qs, u"o:3\\n"_qs}, {u"1"_qs, u"2"_qs, u"3"_qs}},
         {"character split across reads", {u"o:\\xe3\\x81"_qs, u"s:120"_qs, u"o:\\x82\\n"_qs}, {Text("\xe3\x81\x82")}},
@@ -200,7 +205,7 @@ TEST_F(ReadADB, MissingProgramGivesNoLinesAndNoEnd)
     ASSERT_TRUE(WaitUntil([&] { return Reader->Finished(); }));
     EXPECT_EQ(Owner.LineCount(), 0);
     EXPECT_EQ(Owner.FinishCount(), 0);
-    Reader->StopRead();  // harmless after the end
+    Reader->StopRead(); // harmless after the end
 }
 
 TEST_F(ReadADB, ArgumentWithABlankReachesTheChildAsTwo)
@@ -401,7 +406,7 @@ TEST(RunOneShot, StartsTheCommandWithoutWaiting)
     const QString Marker = Dir.filePath(u"one shot"_qs);
     RunOneShot(ChildWrite(), QuoteText(u"o:ignored"_qs) + u' ' + QuoteText(u"t:"_qs + Marker));
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(Marker); }));
-    RunOneShot(u"/no/such/adb"_qs, u"-s x logcat -c"_qs);  // fails unseen
+    RunOneShot(u"/no/such/adb"_qs, u"-s x logcat -c"_qs); // fails unseen
 }
 
 TEST(RunOneShot, ASerialCannotAddArguments)

@@ -68,7 +68,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TaskRunner, ANewerJobSupersedesTheOlderOne)
 {
@@ -178,7 +178,7 @@ TEST_F(TaskRunner, SynchronousHandBackWaitsQueuedOneDoesNot)
                 Log->Entries << u"queued"_qs;
             });
             *Seen << u"posted"_qs;
-            Latch->Wait();  // the queued block runs while the worker still waits here
+            Latch->Wait(); // the queued block runs while the worker still waits here
         },
         [Log](const TTaskEnd &) { Log->Entries << u"end"_qs; });
 

@@ -30,8 +30,8 @@ TEST(Utf8Cut, NeverEndsInsideACharacter)
 TEST(Utf8Cut, IncompleteTailOfAChunk)
 {
     const std::pair<std::string, qsizetype> Cases[] = {
-        {"abc", 0},         {"a\xc3", 1},          {"a\xc3\xa9", 0},  {"\xe3\x81", 2},
-        {"\xf0\x9f\x98", 3}, {"\xf0\x9f\x98\x80", 0}, {"\x80\x80", 0}, {"", 0},
+        {"abc", 0},      {"a\xc3", 1}, {"a\xc3\xa9", 0}, {"\xe3\x81", 2}, {"\xf0\x9f\x98", 3}, {"\xf0\x9f\x98\x80", 0},
+        {"\x80\x80", 0}, {"", 0},
     };
     for (const auto &[Bytes, Tail] : Cases)
         EXPECT_EQ(IncompleteUtf8Tail(Bytes.data(), static_cast<qsizetype>(Bytes.size())), Tail);

@@ -27,25 +27,30 @@ TEST(ParseDevices, KeepsReadySerialsInOrder)
         {"state word in capitals", QStringLiteral("ABC\tDEVICE\n"), {QStringLiteral("ABC")}},
         {"state word in mixed case", QStringLiteral("ABC\tDeViCe\n"), {QStringLiteral("ABC")}},
         {"offline and no-permission states",
-         QStringLiteral("A\toffline\nB\tno permissions (user in plugdev group)\nC\tdevice\n"), {QStringLiteral("C")}},
+         QStringLiteral("A\toffline\nB\tno permissions (user in plugdev group)\nC\tdevice\n"),
+         {QStringLiteral("C")}},
         {"daemon messages have no tab",
          QStringLiteral("* daemon not running; starting now at tcp:5037\n* daemon started successfully\nList of "
                         "devices attached\nX\tdevice\n"),
          {QStringLiteral("X")}},
         {"empty serial skipped", QStringLiteral("\tdevice\nY\tdevice\n"), {QStringLiteral("Y")}},
-        {"line breaks CR alone, LF alone, CR LF", QStringLiteral("A\tdevice\rB\tdevice\nC\tdevice\r\nD\tdevice"),
+        {"line breaks CR alone, LF alone, CR LF",
+         QStringLiteral("A\tdevice\rB\tdevice\nC\tdevice\r\nD\tdevice"),
          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}},
-        {"TCP and emulator serials", QStringLiteral("192.168.0.5:5555\tdevice\nemulator-5556\tdevice\n"),
+        {"TCP and emulator serials",
+         QStringLiteral("192.168.0.5:5555\tdevice\nemulator-5556\tdevice\n"),
          {QStringLiteral("192.168.0.5:5555"), QStringLiteral("emulator-5556")}},
         {"state with trailing text is not ready", QStringLiteral("A\tdevice \nB\tdevice\tx\n"), {}},
         {"serial with blank kept whole", QStringLiteral("my phone\tdevice\n"), {QStringLiteral("my phone")}},
         {"odd bytes in the serial", QStringLiteral("\uFFFD\u00e9\tdevice\n"), {QStringLiteral("\uFFFD\u00e9")}},
         // Cut at the NUL on every command line, it would reach the device named "ab".
-        {"serial with a NUL left out", QStringLiteral("ab") + QChar(0) + QStringLiteral("cd\tdevice\nab\tdevice\n"),
+        {"serial with a NUL left out",
+         QStringLiteral("ab") + QChar(0) + QStringLiteral("cd\tdevice\nab\tdevice\n"),
          {QStringLiteral("ab")}},
         {"empty text", QString(), {}},
         {"no device", QStringLiteral("List of devices attached\n\n"), {}},
-        {"many ready devices, in order", QStringLiteral("3\tdevice\n1\tdevice\n2\tdevice\n"),
+        {"many ready devices, in order",
+         QStringLiteral("3\tdevice\n1\tdevice\n2\tdevice\n"),
          {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")}},
     };
     for (const auto &c : cases)
@@ -62,8 +67,8 @@ TEST(ParseDevices, HugeLineIsHandled)
 TEST(DeviceLine, IsAuthorizedOnlyForTheDeviceState)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"device", true},  {"DEVICE", true},        {"Device", true}, {"unauthorized", false},
-        {"offline", false}, {"", false},            {"devices", false}, {"recovery", false},
+        {"device", true},   {"DEVICE", true}, {"Device", true},   {"unauthorized", false},
+        {"offline", false}, {"", false},      {"devices", false}, {"recovery", false},
     };
     for (const auto &[status, ready] : cases) {
         TADBDeviceLoader::TDevice d{QStringLiteral("S"), QString::fromLatin1(status)};
@@ -84,11 +89,14 @@ TEST(ParseProp, TakesTheThreeProperties)
          QStringLiteral("[dalvik.vm.heapsize]: [512m]\r\n[ro.boot.serialno]: [R58M]\r\n[ro.build.version.release]: "
                         "[6.0.1]\r\n[ro.product.model]: [SC-02H]\r\n"),
          {QStringLiteral("R58M"), QStringLiteral("SC-02H"), QStringLiteral("6.0.1")}},
-        {"no serial property", QStringLiteral("[ro.product.model]: [Pixel 7]\n[ro.build.version.release]: [14]\n"),
+        {"no serial property",
+         QStringLiteral("[ro.product.model]: [Pixel 7]\n[ro.build.version.release]: [14]\n"),
          {QString(), QStringLiteral("Pixel 7"), QStringLiteral("14")}},
-        {"value with an inner opening bracket", QStringLiteral("[ro.product.model]: [Pix[el]\n"),
+        {"value with an inner opening bracket",
+         QStringLiteral("[ro.product.model]: [Pix[el]\n"),
          {QString(), QStringLiteral("el"), QString()}},
-        {"no closing bracket after the last opening one", QStringLiteral("[ro.product.model]: [Pixel\n"),
+        {"no closing bracket after the last opening one",
+         QStringLiteral("[ro.product.model]: [Pixel\n"),
          {QString(), QString(), QString()}},
         {"empty value", QStringLiteral("[ro.product.model]: []\n"), {}},
         {"last occurrence wins",
@@ -98,7 +106,8 @@ TEST(ParseProp, TakesTheThreeProperties)
         {"key must start the line", QStringLiteral(" [ro.product.model]: [x]\n"), {}},
         {"similar longer key is another property", QStringLiteral("[ro.product.model.name]: [x]\n"), {}},
         {"multi-line value keeps its last line's bracket pair",
-         QStringLiteral("[ro.product.model]: [a\nb]\n"), {QString(), QString(), QString()}},
+         QStringLiteral("[ro.product.model]: [a\nb]\n"),
+         {QString(), QString(), QString()}},
         {"empty text", QString(), {}},
         {"error text from adb", QStringLiteral("error: device offline\n"), {}},
     };
@@ -108,34 +117,33 @@ TEST(ParseProp, TakesTheThreeProperties)
 
 TEST(ADBDevice, FormatString)
 {
-    EXPECT_EQ((TADBDevice{QStringLiteral("emulator-5554"), QStringLiteral("Pixel 7"), QStringLiteral("14")})
-                  .FormatString(),
-              QStringLiteral("Pixel 7(14) - emulator-5554"));
+    EXPECT_EQ(
+        (TADBDevice{QStringLiteral("emulator-5554"), QStringLiteral("Pixel 7"), QStringLiteral("14")}).FormatString(),
+        QStringLiteral("Pixel 7(14) - emulator-5554"));
     EXPECT_EQ((TADBDevice{QStringLiteral("X"), QString(), QString()}).FormatString(), QStringLiteral("() - X"));
     // Placeholders inside values are not filled twice.
     EXPECT_EQ((TADBDevice{QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")}).FormatString(),
               QStringLiteral("%2(%3) - %1"));
 }
 
-const QString kTwoDevicesScenario = QStringLiteral(
-    "@@ devices\n"
-    "List of devices attached\n"
-    "emulator-5554\tdevice\n"
-    "R58M12ABCDE\tunauthorized\n"
-    "192.168.0.5:5555\tdevice\n"
-    "silent\tdevice\n"
-    "gone\tdevice\n"
-    "\n"
-    "@@ -s emulator-5554 shell getprop\n"
-    "[ro.boot.serialno]: [EMULATOR31X2X10X0]\n"
-    "[ro.build.version.release]: [12]\n"
-    "[ro.product.model]: [sdk_gphone64]\n"
-    "@@ -s 192.168.0.5:5555 shell getprop\n"
-    "[ro.build.version.release]: [6.0.1]\n"
-    "@@ -s silent shell getprop\n"
-    "@@ -s gone shell getprop\n"
-    "!stderr error: device 'gone' not found\n"
-    "!exit 1\n");
+const QString kTwoDevicesScenario = QStringLiteral("@@ devices\n"
+                                                   "List of devices attached\n"
+                                                   "emulator-5554\tdevice\n"
+                                                   "R58M12ABCDE\tunauthorized\n"
+                                                   "192.168.0.5:5555\tdevice\n"
+                                                   "silent\tdevice\n"
+                                                   "gone\tdevice\n"
+                                                   "\n"
+                                                   "@@ -s emulator-5554 shell getprop\n"
+                                                   "[ro.boot.serialno]: [EMULATOR31X2X10X0]\n"
+                                                   "[ro.build.version.release]: [12]\n"
+                                                   "[ro.product.model]: [sdk_gphone64]\n"
+                                                   "@@ -s 192.168.0.5:5555 shell getprop\n"
+                                                   "[ro.build.version.release]: [6.0.1]\n"
+                                                   "@@ -s silent shell getprop\n"
+                                                   "@@ -s gone shell getprop\n"
+                                                   "!stderr error: device 'gone' not found\n"
+                                                   "!exit 1\n");
 
 TEST(DeviceLoaderStart, ListsReadyDevicesWithAdbSerials)
 {

@@ -185,9 +185,8 @@ TEST_F(DeviceSelector, DestroyedComboBoxReceivesNothing)
     auto alive = std::make_shared<int>(0);
     std::weak_ptr<int> watch = alive;
     bool afterRan = false;
-    TTargetDeviceComboBoxHelper::ReloadDeviceList(
-        Combo, Adb.Path(), {Combo, Reload}, Indicator, QString(), {},
-        [&afterRan, alive](const TADBDeviceArray &) { afterRan = true; });
+    TTargetDeviceComboBoxHelper::ReloadDeviceList(Combo, Adb.Path(), {Combo, Reload}, Indicator, QString(), {},
+                                                  [&afterRan, alive](const TADBDeviceArray &) { afterRan = true; });
     alive.reset();
     delete Combo;
     Combo = nullptr;
@@ -199,12 +198,13 @@ TEST_F(DeviceSelector, DestroyedComboBoxReceivesNothing)
 
 TEST(SelectDevice, SelectsTheFirstExactMatchOrLeavesTheSelection)
 {
-    const TADBDeviceArray devices = {
-        {QStringLiteral("A"), {}, {}}, {QStringLiteral("b"), {}, {}}, {QStringLiteral("B"), {}, {}},
-        {QStringLiteral("B"), {}, {}}};
+    const TADBDeviceArray devices = {{QStringLiteral("A"), {}, {}},
+                                     {QStringLiteral("b"), {}, {}},
+                                     {QStringLiteral("B"), {}, {}},
+                                     {QStringLiteral("B"), {}, {}}};
     const std::pair<QString, int> cases[] = {
         {QStringLiteral("A"), 0}, {QStringLiteral("B"), 2}, {QStringLiteral("b"), 1},
-        {QStringLiteral("a"), 3}, {QString(), 3},          {QStringLiteral("C"), 3},
+        {QStringLiteral("a"), 3}, {QString(), 3},           {QStringLiteral("C"), 3},
     };
     QComboBox combo;
     for (int i = 0; i < devices.size(); ++i)

@@ -25,31 +25,32 @@ Result RunAdb(const FakeAdb &AAdb, const QStringList &AArgs)
 TEST(FakeAdb, AnswersTheFirstMatchingSection)
 {
     FakeAdb adb;
-    adb.SetScenario(QStringLiteral(
-        "comment before the first header\n"
-        "@@ devices\n"
-        "List of devices attached\n"
-        "A\tdevice\n"
-        "\n"
-        "\n"
-        "@@ -s A shell getprop\n"
-        "!eol crlf\n"
-        "[ro.product.model]: [M]\n"
-        "!!literal\n"
-        "@@ -s ? shell *\n"
-        "other device\n"
-        "@@ fail\n"
-        "partial\n"
-        "!stderr bad\n"
-        "!exit 7\n"
-        "never\n"
-        "@@ star\\*\n"
-        "escaped\n"));
+    adb.SetScenario(QStringLiteral("comment before the first header\n"
+                                   "@@ devices\n"
+                                   "List of devices attached\n"
+                                   "A\tdevice\n"
+                                   "\n"
+                                   "\n"
+                                   "@@ -s A shell getprop\n"
+                                   "!eol crlf\n"
+                                   "[ro.product.model]: [M]\n"
+                                   "!!literal\n"
+                                   "@@ -s ? shell *\n"
+                                   "other device\n"
+                                   "@@ fail\n"
+                                   "partial\n"
+                                   "!stderr bad\n"
+                                   "!exit 7\n"
+                                   "never\n"
+                                   "@@ star\\*\n"
+                                   "escaped\n"));
     EXPECT_EQ(RunAdb(adb, {QStringLiteral("devices")}).out, QByteArray("List of devices attached\nA\tdevice\n"));
-    EXPECT_EQ(RunAdb(adb, {QStringLiteral("-s"), QStringLiteral("A"), QStringLiteral("shell"), QStringLiteral("getprop")}).out,
-              QByteArray("[ro.product.model]: [M]\r\n!literal\r\n"));
+    EXPECT_EQ(
+        RunAdb(adb, {QStringLiteral("-s"), QStringLiteral("A"), QStringLiteral("shell"), QStringLiteral("getprop")})
+            .out,
+        QByteArray("[ro.product.model]: [M]\r\n!literal\r\n"));
     EXPECT_EQ(RunAdb(adb, {QStringLiteral("-s"), QStringLiteral("B"), QStringLiteral("shell"), QStringLiteral("ps"),
-                        QStringLiteral("-A")})
+                           QStringLiteral("-A")})
                   .out,
               QByteArray("other device\n"));
     const Result fail = RunAdb(adb, {QStringLiteral("fail")});
@@ -67,10 +68,11 @@ TEST(FakeAdb, RecordsEveryCallUnambiguously)
 {
     FakeAdb adb;
     adb.SetScenario(QStringLiteral("@@ *\n"));
-    RunAdb(adb, {QStringLiteral("-s"), QStringLiteral("emulator-5554"), QStringLiteral("logcat"), QStringLiteral("-c")});
+    RunAdb(adb,
+           {QStringLiteral("-s"), QStringLiteral("emulator-5554"), QStringLiteral("logcat"), QStringLiteral("-c")});
     RunAdb(adb, {QStringLiteral("install"), QStringLiteral("-r"), QStringLiteral("\"/tmp/my app.apk\"")});
     RunAdb(adb, {QString(), QStringLiteral("a\\b"), QStringLiteral("tab\there"), QStringLiteral("line\nbreak"),
-              QStringLiteral("\x01")});
+                 QStringLiteral("\x01")});
     RunAdb(adb, {});
     EXPECT_EQ(adb.Calls(), (QStringList{
                                QStringLiteral("-s emulator-5554 logcat -c"),

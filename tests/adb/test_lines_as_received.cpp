@@ -10,7 +10,9 @@ namespace {
 
 TEST(LinesAsReceived, LeadingFeffIsKeptWhereverTheChunksBreak)
 {
-    const QByteArray stream = QByteArray("\xEF\xBB\xBF" "first\n\xEF\xBB\xBF\xEF\xBB\xBF" "second\r\n\xEF\xBB\xBF");
+    const QByteArray stream = QByteArray("\xEF\xBB\xBF"
+                                         "first\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                                         "second\r\n\xEF\xBB\xBF");
     const QString bom(QChar(0xFEFF));
     const QStringList expected{bom + QStringLiteral("first"), bom + bom + QStringLiteral("second")};
     for (qsizetype split = 0; split <= stream.size(); ++split) {
@@ -31,7 +33,7 @@ TEST(LinesAsReceived, PieceDecoderKeepsEveryCharacter)
         QString Text;
     } cases[] = {
         {QByteArray(), QString()},
-        {QByteArray("\xEF\xBB"), QString::fromUtf8("\xEF\xBB")},  // no whole mark: Qt's own rule
+        {QByteArray("\xEF\xBB"), QString::fromUtf8("\xEF\xBB")}, // no whole mark: Qt's own rule
         {QByteArray("\xEF\xBB\xBF"), QString(QChar(0xFEFF))},
         {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"), QString(QChar(0xFEFF)) + QChar(0xFEFF) + u'x'},
         {QByteArray("a\xEF\xBB\xBF"), QStringLiteral("a") + QChar(0xFEFF)},

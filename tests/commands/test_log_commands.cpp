@@ -40,9 +40,9 @@ namespace {
 // Twenty records; rows 4, 9 and 15 hold "Needle" in their body, row 0 "first".
 QString LineOf(int ARow)
 {
-    const QString body = ARow == 0                                    ? QStringLiteral("first line")
+    const QString body = ARow == 0                                ? QStringLiteral("first line")
                          : (ARow == 4 || ARow == 9 || ARow == 15) ? QStringLiteral("found Needle here %1").arg(ARow)
-                                                                   : QStringLiteral("message %1").arg(ARow);
+                                                                  : QStringLiteral("message %1").arg(ARow);
     return QStringLiteral("01-15 10:20:%1.123  1234  56%2 I Tag%3: %4")
         .arg(ARow, 2, 10, QLatin1Char('0'))
         .arg(ARow, 2, 10, QLatin1Char('0'))
@@ -50,8 +50,7 @@ QString LineOf(int ARow)
         .arg(body);
 }
 
-class LogCommandsTest : public ::testing::Test
-{
+class LogCommandsTest : public ::testing::Test {
 protected:
     LogCommandsTest() : FSettings(FDir.path()), FList(&FFilter)
     {
@@ -60,16 +59,16 @@ protected:
         FWindow.setCentralWidget(FGrid);
         FWindow.resize(800, 400);
         FGrid->SetDisplayLogLineList(&FList);
-        FCommands = std::make_unique<TLogCommands>(&FWindow, FList, std::make_unique<TGridCommandView<TLogGrid>>(*FGrid));
+        FCommands =
+            std::make_unique<TLogCommands>(&FWindow, FList, std::make_unique<TGridCommandView<TLogGrid>>(*FGrid));
         // What the main window's ShowCurrentLine does for the search position.
-        QObject::connect(FGrid, &TMultiRowSelectGrid::currentRowChanged, FGrid,
-                         [this](int ARow) {
-                             if (FCommands)
-                                 FCommands->SetFindPos(ARow);
-                         });
-        TLogCommandPrompts& prompts = FCommands->Prompts();
-        prompts.Information = [this](const QString& AMessage) { FInformation << AMessage; };
-        prompts.Error = [this](const QString& AMessage) { FErrors << AMessage; };
+        QObject::connect(FGrid, &TMultiRowSelectGrid::currentRowChanged, FGrid, [this](int ARow) {
+            if (FCommands)
+                FCommands->SetFindPos(ARow);
+        });
+        TLogCommandPrompts &prompts = FCommands->Prompts();
+        prompts.Information = [this](const QString &AMessage) { FInformation << AMessage; };
+        prompts.Error = [this](const QString &AMessage) { FErrors << AMessage; };
         prompts.AskGotoLine = [this]() -> std::optional<QString> {
             if (FGotoNext >= FGotoAnswers.size())
                 return std::nullopt;
@@ -83,7 +82,7 @@ protected:
 
     ~LogCommandsTest() override
     {
-        if (TFindDialog* dialog = TFindDialog::Instance())
+        if (TFindDialog *dialog = TFindDialog::Instance())
             delete dialog;
         FCommands.reset();
         FGrid->SetDisplayLogLineList(nullptr);
@@ -96,10 +95,10 @@ protected:
         FList.UpdateDisplayLog();
     }
 
-    TFindDialog& OpenFind(const QString& AText, TFindOptions AOptions)
+    TFindDialog &OpenFind(const QString &AText, TFindOptions AOptions)
     {
         FCommands->Find();
-        TFindDialog* dialog = TFindDialog::Instance();
+        TFindDialog *dialog = TFindDialog::Instance();
         EXPECT_NE(dialog, nullptr);
         dialog->SetFindText(AText);
         dialog->Controls().RadioButtonDirectionDown->setChecked(AOptions.testFlag(TFindOption::frDown));
@@ -121,7 +120,7 @@ protected:
         return !FCommands->IsLoading();
     }
 
-    QString WriteFile(const QString& AName, const QByteArray& ABytes)
+    QString WriteFile(const QString &AName, const QByteArray &ABytes)
     {
         const QString path = FDir.filePath(AName);
         QFile file(path);
@@ -135,7 +134,7 @@ protected:
     TLogFilter FFilter;
     TDisplayLogLineList FList;
     QMainWindow FWindow;
-    TLogGrid* FGrid = nullptr;
+    TLogGrid *FGrid = nullptr;
     std::unique_ptr<TLogCommands> FCommands;
     QStringList FInformation;
     QStringList FErrors;
@@ -172,7 +171,7 @@ TEST_F(LogCommandsTest, OneFindDialogSeededFromTheSettings)
     Fill();
     IniManager()->SetFindDlgSelectLine(false);
     FCommands->Find();
-    TFindDialog* dialog = TFindDialog::Instance();
+    TFindDialog *dialog = TFindDialog::Instance();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find"));
@@ -222,7 +221,7 @@ TEST_F(LogCommandsTest, WithoutCurrentRowTheFirstSearchStartsAtRowOne)
 {
     Fill();
     FGrid->SetCurrentRow(NoRow);
-    TFindDialog& dialog = OpenFind(QStringLiteral("first"), TFindOption::frDown);
+    TFindDialog &dialog = OpenFind(QStringLiteral("first"), TFindOption::frDown);
     EXPECT_EQ(FCommands->FindPos(), 0);
     dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation, QStringList{QStringLiteral("\"first\" was not found.")});
@@ -234,7 +233,7 @@ TEST_F(LogCommandsTest, SuccessiveHitsJoinTheSelectionWithTheLineOption)
 {
     Fill();
     FGrid->Select(RowIndex(0));
-    TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frSelectLine);
+    TFindDialog &dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frSelectLine);
     FGrid->Select(RowIndex(2));
     dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 4);
@@ -249,7 +248,7 @@ TEST_F(LogCommandsTest, WithoutTheLineOptionOnlyTheLastHitIsSelected)
 {
     Fill();
     FGrid->Select(RowIndex(0));
-    TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
+    TFindDialog &dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
     dialog.Controls().btnOk->click();
     FCommands->FindNext();
     FCommands->FindNext();
@@ -261,7 +260,7 @@ TEST_F(LogCommandsTest, NoWrapAroundAndNothingChangesWithoutAMatch)
 {
     Fill();
     FGrid->Select(RowIndex(15));
-    TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
+    TFindDialog &dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown);
     dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation, QStringList{QStringLiteral("\"needle\" was not found.")});
     EXPECT_EQ(Current(), 15);
@@ -284,7 +283,7 @@ TEST_F(LogCommandsTest, DirectionOptionDrivesFindNextButtonOnly)
 {
     Fill();
     FGrid->Select(RowIndex(19));
-    TFindDialog& dialog = OpenFind(QStringLiteral("needle"), {});
+    TFindDialog &dialog = OpenFind(QStringLiteral("needle"), {});
     dialog.Controls().btnOk->click();
     EXPECT_EQ(Current(), 15);
     dialog.Controls().btnOk->click();
@@ -298,7 +297,7 @@ TEST_F(LogCommandsTest, MatchCaseAndFieldsOneByOne)
 {
     Fill();
     FGrid->Select(RowIndex(0));
-    TFindDialog& dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frMatchCase);
+    TFindDialog &dialog = OpenFind(QStringLiteral("needle"), TFindOption::frDown | TFindOption::frMatchCase);
     dialog.Controls().btnOk->click();
     EXPECT_EQ(FInformation.size(), 1);
     dialog.SetFindText(QStringLiteral("Needle"));
@@ -321,7 +320,7 @@ TEST_F(LogCommandsTest, EmptyTextReportsFromTheDialogOnly)
 {
     Fill();
     FGrid->Select(RowIndex(3));
-    TFindDialog& dialog = OpenFind(QString(), TFindOption::frDown);
+    TFindDialog &dialog = OpenFind(QString(), TFindOption::frDown);
     FCommands->FindNext();
     FCommands->FindPrev();
     EXPECT_TRUE(FInformation.isEmpty());
@@ -345,17 +344,16 @@ TEST_F(LogCommandsTest, GoToLineAcceptsRowsOnly)
     Fill();
     FGrid->Select(RowIndex(5));
     FGrid->AddSelected(RowIndex(6));
-    const struct
-    {
+    const struct {
         std::optional<QString> Answer;
         int Current;
     } cases[] = {
-        {QStringLiteral("0"), 0},   {QStringLiteral("19"), 19},   {QStringLiteral("20"), 19},
-        {QStringLiteral("-1"), 19}, {QStringLiteral("abc"), 19},  {QString(), 19},
-        {QStringLiteral("$A"), 10}, {QStringLiteral("0x0B"), 11}, {std::nullopt, 11},
+        {QStringLiteral("0"), 0},    {QStringLiteral("19"), 19},   {QStringLiteral("20"), 19},
+        {QStringLiteral("-1"), 19},  {QStringLiteral("abc"), 19},  {QString(), 19},
+        {QStringLiteral("$A"), 10},  {QStringLiteral("0x0B"), 11}, {std::nullopt, 11},
         {QStringLiteral("12 "), 11}, {QStringLiteral(" 12"), 12},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         FGotoAnswers.push_back(c.Answer);
         FCommands->GotoLine();
         EXPECT_EQ(Current(), c.Current) << c.Answer.value_or(QStringLiteral("<cancel>")).toStdString();
@@ -366,17 +364,29 @@ TEST_F(LogCommandsTest, GoToLineAcceptsRowsOnly)
 
 TEST(GotoLineValue, SettingsIntegerRules)
 {
-    const struct
-    {
-        const char* Text;
+    const struct {
+        const char *Text;
         int Value;
     } cases[] = {
-        {"0", 0},       {"42", 42},         {"+7", 7},          {"-3", -3},       {"$ff", 255},
-        {"0X1f", 31},   {"$FFFFFFFF", -1},  {"2147483647", 2147483647},         {"2147483648", -1},
-        {"", -1},       {"12a", -1},        {"1.5", -1},        {"$", -1},        {"0x", -1},
-        {"１２", -1},    {"$100000000", -1}, {"-2147483648", -2147483647 - 1},
+        {"0", 0},
+        {"42", 42},
+        {"+7", 7},
+        {"-3", -3},
+        {"$ff", 255},
+        {"0X1f", 31},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"2147483648", -1},
+        {"", -1},
+        {"12a", -1},
+        {"1.5", -1},
+        {"$", -1},
+        {"0x", -1},
+        {"１２", -1},
+        {"$100000000", -1},
+        {"-2147483648", -2147483647 - 1},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ParseGotoLine(QString::fromUtf8(c.Text)), c.Value) << c.Text;
 }
 
@@ -389,10 +399,9 @@ TEST_F(LogCommandsTest, CopyPutsSelectedRowsInAscendingOrderWithoutFinalLineBrea
     FGrid->SetCurrentRow(RowIndex(11));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     FCommands->Copy();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("01-15 10:20:02.123 1234 5602 I Tag2 message 2\r\n"
-                             "01-15 10:20:05.123 1234 5605 I Tag5 message 5\r\n"
-                             "01-15 10:20:07.123 1234 5607 I Tag7 message 7"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("01-15 10:20:02.123 1234 5602 I Tag2 message 2\r\n"
+                                                                   "01-15 10:20:05.123 1234 5605 I Tag5 message 5\r\n"
+                                                                   "01-15 10:20:07.123 1234 5607 I Tag7 message 7"));
 }
 
 TEST_F(LogCommandsTest, CopyAsEachFormatAndCancel)
@@ -400,8 +409,7 @@ TEST_F(LogCommandsTest, CopyAsEachFormatAndCancel)
     Fill();
     FGrid->Select(RowIndex(4));
     FGrid->AddSelected(RowIndex(1));
-    const struct
-    {
+    const struct {
         TFormatType Format;
         QString Text;
     } cases[] = {
@@ -413,7 +421,7 @@ TEST_F(LogCommandsTest, CopyAsEachFormatAndCancel)
         {TFormatType::ftSpace, QStringLiteral("01-15 10:20:01.123 1234 5601 I Tag1 message 1\r\n"
                                               "01-15 10:20:04.123 1234 5604 I Tag4 found Needle here 4")},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         FCopyFormat = c.Format;
         FCommands->CopyAs();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Text) << static_cast<int>(c.Format);
@@ -433,19 +441,18 @@ TEST(CopyFormatDialog, RadioButtonsAndResults)
 {
     QWidget owner;
     owner.show();
-    const struct
-    {
-        const char* Pick; // radio to check, or nullptr
+    const struct {
+        const char *Pick; // radio to check, or nullptr
         bool Ok;
         TFormatType Expected;
     } cases[] = {
-        {nullptr, true, TFormatType::ftOriginal}, {"rdoTab", true, TFormatType::ftTab},
-        {"rdoComma", true, TFormatType::ftComma}, {"rdoSpace", true, TFormatType::ftSpace},
+        {nullptr, true, TFormatType::ftOriginal},   {"rdoTab", true, TFormatType::ftTab},
+        {"rdoComma", true, TFormatType::ftComma},   {"rdoSpace", true, TFormatType::ftSpace},
         {"rdoSpace", false, TFormatType::ftCancel}, {nullptr, false, TFormatType::ftCancel},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         QTimer::singleShot(0, &owner, [&] {
-            auto* dialog = qobject_cast<TfrmQueryFormatType*>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<TfrmQueryFormatType *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Copy as"));
             EXPECT_EQ(dialog->lblTitle->text(), QStringLiteral("Please select format type"));
@@ -484,8 +491,8 @@ TEST_F(LogCommandsTest, SaveAndLoadRoundTripAppendsAfterHeldRecords)
     QString loadedName;
     FLoadName = FSaveName;
     QSignalSpy finished(FCommands.get(), &TLogCommands::LoadFinished);
-    FCommands->Load([&](const QString& AFileName) { before << AFileName; },
-                    [&](bool AOk, const QString& AFileName) {
+    FCommands->Load([&](const QString &AFileName) { before << AFileName; },
+                    [&](bool AOk, const QString &AFileName) {
                         EXPECT_TRUE(AOk);
                         loadedName = AFileName;
                     });
@@ -530,12 +537,11 @@ TEST_F(LogCommandsTest, SaveFailureIsReported)
 TEST_F(LogCommandsTest, SaveDialogsChosenTypeSetsTheSuffixOfANameWithout)
 {
     Fill(1);
-    const struct
-    {
-        const char* Typed;
-        int DownPresses;  // from "Original Format (*.log)"
-        const char* Saved;
-        const char* Start;
+    const struct {
+        const char *Typed;
+        int DownPresses; // from "Original Format (*.log)"
+        const char *Saved;
+        const char *Start;
     } cases[] = {
         {"savetest", 0, "savetest.log", "01-15 10:20:00.123  1234  5600 I Tag0: first line"},
         {"savetest", 1, "savetest.tsv", "01-15 10:20:00.123\t1234\t5600\tI\tTag0\tfirst line"},
@@ -544,15 +550,15 @@ TEST_F(LogCommandsTest, SaveDialogsChosenTypeSetsTheSuffixOfANameWithout)
         {"savetest", 4, "savetest.log", "01-15 10:20:00.123  1234  5600 I Tag0: first line"},
         {"named.csv", 1, "named.csv", "\"01-15"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         TLogCommands commands(&FWindow, FList, std::make_unique<TGridCommandView<TLogGrid>>(*FGrid));
-        commands.Prompts().Error = [this](const QString& AMessage) { FErrors << AMessage; };
+        commands.Prompts().Error = [this](const QString &AMessage) { FErrors << AMessage; };
         const QString typed = FDir.filePath(QString::fromLatin1(c.Typed));
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(types, nullptr);
             ASSERT_NE(name, nullptr);
             types->setFocus();
@@ -579,7 +585,7 @@ TEST_F(LogCommandsTest, NonRegularFilesAreRefusedWithAClearError)
     Fill(3);
     const QString fifo = FDir.filePath(QStringLiteral("pipe.log"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+    for (const QString &name : {fifo, QStringLiteral("/dev/zero")}) {
         FErrors.clear();
         ASSERT_TRUE(FCommands->StartLoading(name));
         ASSERT_TRUE(WaitForLoad()) << name.toStdString();
@@ -603,18 +609,18 @@ TEST_F(LogCommandsTest, EscapeOnTheOverlayCancelsALoad)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&FWindow));
     QSignalSpy finished(FCommands.get(), &TLogCommands::LoadFinished);
     bool doneOk = true;
-    ASSERT_TRUE(FCommands->StartLoading(path, [&](bool AOk, const QString&) { doneOk = AOk; }));
-    ASSERT_NE(FWindow.findChild<QWidget*>(QStringLiteral("NotifierCancel")), nullptr);
+    ASSERT_TRUE(FCommands->StartLoading(path, [&](bool AOk, const QString &) { doneOk = AOk; }));
+    ASSERT_NE(FWindow.findChild<QWidget *>(QStringLiteral("NotifierCancel")), nullptr);
     QTest::keyClick(&FWindow, Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_FALSE(FCommands->IsLoading());
     EXPECT_FALSE(doneOk);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    QTest::qWait(1500);  // the read's hand-overs, if any, are dropped
+    QTest::qWait(1500); // the read's hand-overs, if any, are dropped
     EXPECT_EQ(FList.LogCount(), 3);
     EXPECT_TRUE(FErrors.isEmpty());
-    EXPECT_EQ(FWindow.findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    EXPECT_EQ(FWindow.findChild<QWidget *>(QStringLiteral("NotifierOverlay")), nullptr);
     // A new load can start.
     ASSERT_TRUE(FCommands->StartLoading(path));
     ASSERT_TRUE(WaitForLoad());
@@ -625,10 +631,10 @@ TEST_F(LogCommandsTest, UnreadableFileIsReportedAndKeepsTheRecords)
 {
     Fill();
     FGrid->Select(RowIndex(3));
-    for (const QString& name : {FDir.filePath(QStringLiteral("does-not-exist.log")), FDir.path()}) {
+    for (const QString &name : {FDir.filePath(QStringLiteral("does-not-exist.log")), FDir.path()}) {
         FErrors.clear();
         bool done = false;
-        ASSERT_TRUE(FCommands->StartLoading(name, [&](bool AOk, const QString&) {
+        ASSERT_TRUE(FCommands->StartLoading(name, [&](bool AOk, const QString &) {
             EXPECT_FALSE(AOk);
             done = true;
         }));
@@ -647,7 +653,7 @@ TEST_F(LogCommandsTest, CancelledQuestionLoadsNothing)
     Fill(3);
     bool asked = false;
     FLoadName.clear();
-    FCommands->Load([&](const QString&) { asked = true; });
+    FCommands->Load([&](const QString &) { asked = true; });
     EXPECT_FALSE(asked);
     EXPECT_FALSE(FCommands->IsLoading());
     EXPECT_EQ(FList.LogCount(), 3);
@@ -661,8 +667,8 @@ TEST_F(LogCommandsTest, LoadRunsUnderTheOverlayAndOneAtATime)
     const QString path = WriteFile(QStringLiteral("big.log"), bytes);
     ASSERT_TRUE(FCommands->StartLoading(path));
     EXPECT_FALSE(FCommands->StartLoading(path));
-    const auto* caption = FWindow.findChild<QLabel*>(QStringLiteral("NotifierCaption"));
-    const auto* message = FWindow.findChild<QLabel*>(QStringLiteral("NotifierMessage"));
+    const auto *caption = FWindow.findChild<QLabel *>(QStringLiteral("NotifierCaption"));
+    const auto *message = FWindow.findChild<QLabel *>(QStringLiteral("NotifierMessage"));
     ASSERT_NE(caption, nullptr);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("big.log"));
@@ -671,7 +677,7 @@ TEST_F(LogCommandsTest, LoadRunsUnderTheOverlayAndOneAtATime)
     EXPECT_EQ(FList.LogCount(), 0);
     ASSERT_TRUE(WaitForLoad());
     EXPECT_EQ(FList.LogCount(), 200000);
-    EXPECT_EQ(FWindow.findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    EXPECT_EQ(FWindow.findChild<QWidget *>(QStringLiteral("NotifierOverlay")), nullptr);
 }
 
 TEST_F(LogCommandsTest, CommandsGoneBeforeTheLoadEndsDeliverNothing)
@@ -690,14 +696,14 @@ TEST_F(LogCommandsTest, CommandsGoneBeforeTheLoadEndsDeliverNothing)
 TEST(ReadLogFile, LineEndsEncodingsAndChunkBoundaries)
 {
     QTemporaryDir dir;
-    const auto write = [&](const QString& AName, const QByteArray& ABytes) {
+    const auto write = [&](const QString &AName, const QByteArray &ABytes) {
         const QString path = dir.filePath(AName);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(ABytes);
         return path;
     };
-    const auto lines = [](const QString& APath) {
+    const auto lines = [](const QString &APath) {
         QString error;
         const std::unique_ptr<TLogLineList> list = ReadLogFile(APath, {}, nullptr, &error);
         EXPECT_NE(list, nullptr) << error.toStdString();
@@ -735,10 +741,13 @@ TEST(ReadLogFile, AgreesWithTheListLoader)
     const QString path = dir.filePath(QStringLiteral("mixed.log"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBF" "01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc\r\n"
+    file.write("\xEF\xBB\xBF"
+               "01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc\r\n"
                "--------- beginning of main\n\n"
                "01-15 10:20:30.124  1234  5678 W Tag     : odd \xC3\r"
-               "a\x1D" "b\x1D" "c\r\n");
+               "a\x1D"
+               "b\x1D"
+               "c\r\n");
     file.close();
     QString error;
     const std::unique_ptr<TLogLineList> mine = ReadLogFile(path, {}, nullptr, &error);
@@ -758,7 +767,7 @@ TEST(ReadLogFile, LargeFilesReadInPartsGiveTheSameRecords)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray bytes;
-    const char* const ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    const char *const ends[] = {"\r\n", "\n", "\r", "\r\n"};
     for (int i = 0; bytes.size() < (qsizetype{20} << 20); ++i) {
         bytes += LineOf(i % 20).toUtf8();
         bytes += QByteArray::number(i);
@@ -772,7 +781,8 @@ TEST(ReadLogFile, LargeFilesReadInPartsGiveTheSameRecords)
 
     QString error;
     std::vector<int> figures;
-    const std::unique_ptr<TLogLineList> mine = ReadLogFile(path, [&](int APercent) { figures.push_back(APercent); }, nullptr, &error);
+    const std::unique_ptr<TLogLineList> mine = ReadLogFile(
+        path, [&](int APercent) { figures.push_back(APercent); }, nullptr, &error);
     const std::unique_ptr<TLogLineList> theirs = TLogLineList::LoadFromLogFile(path, &error);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
@@ -794,7 +804,9 @@ TEST(ReadLogFile, ReportsProgressAndStopsWhenCancelled)
     file.close();
     std::vector<int> figures;
     QString error;
-    ASSERT_NE(ReadLogFile(path, [&](int APercent) { figures.push_back(APercent); }, nullptr, &error), nullptr);
+    ASSERT_NE(ReadLogFile(
+                  path, [&](int APercent) { figures.push_back(APercent); }, nullptr, &error),
+              nullptr);
     ASSERT_FALSE(figures.empty());
     EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
     EXPECT_EQ(figures.back(), 100);

@@ -23,8 +23,7 @@
 namespace {
 
 // Holds adb calls until the test lets them go.
-class TGate
-{
+class TGate {
 public:
     void Open()
     {
@@ -44,7 +43,7 @@ private:
     bool FOpen = false;
 };
 
-QStringList Column(const TProcessGrid& AGrid, int ACol)
+QStringList Column(const TProcessGrid &AGrid, int ACol)
 {
     QStringList cells;
     for (int row = 0; row < AGrid.model()->rowCount(); ++row)
@@ -52,8 +51,7 @@ QStringList Column(const TProcessGrid& AGrid, int ACol)
     return cells;
 }
 
-class ProcessFormTest : public ::testing::Test
-{
+class ProcessFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -69,7 +67,7 @@ protected:
 
     void TearDown() override
     {
-        if (TProcessForm* form = TProcessForm::Instance())
+        if (TProcessForm *form = TProcessForm::Instance())
             form->close();
         EXPECT_TRUE(WaitUntil([] { return TProcessForm::RunningReloads() == 0; }));
         QCoreApplication::processEvents();
@@ -78,18 +76,18 @@ protected:
         qunsetenv("FAKEADB_RECORD");
     }
 
-    void WriteScenario(const QString& AText)
+    void WriteScenario(const QString &AText)
     {
         QFile file(FScenario);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(AText.toUtf8());
     }
 
-    TProcessForm* Open(const QString& ADevice = QStringLiteral("dev1"))
+    TProcessForm *Open(const QString &ADevice = QStringLiteral("dev1"))
     {
         const int before = TProcessForm::RunningReloads();
-        TProcessForm* form = CreateProcessForm(&FOwner, QStringLiteral(FAKEADB_PATH), ADevice,
-                                               [this](const QString& APID) { FShownPIDs << APID; });
+        TProcessForm *form = CreateProcessForm(&FOwner, QStringLiteral(FAKEADB_PATH), ADevice,
+                                               [this](const QString &APID) { FShownPIDs << APID; });
         EXPECT_TRUE(WaitUntil([before] { return TProcessForm::RunningReloads() == before; }));
         QCoreApplication::processEvents();
         return form;
@@ -105,7 +103,7 @@ protected:
 
 TEST_F(ProcessFormTest, ShowsTheDeviceProcessesInPsOrder)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Processes"));
     EXPECT_TRUE(form->isVisible());
@@ -118,21 +116,21 @@ TEST_F(ProcessFormTest, ShowsTheDeviceProcessesInPsOrder)
     const auto nameAlign = form->Grid()->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(pidAlign.testFlag(Qt::AlignRight));
     EXPECT_TRUE(nameAlign.testFlag(Qt::AlignLeft));
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("NotifierOverlay")), nullptr);
 }
 
 TEST_F(ProcessFormTest, OldDevicesFallBackToPlainPs)
 {
     WriteScenario(QStringLiteral("@@ -s old shell ps -A\n%1\n@@ -s old shell ps\n!eol crlf\n%2\n@@ *\n!exit 1\n")
                       .arg(kHeaderOnly.trimmed(), kToolboxListing.trimmed()));
-    TProcessForm* form = Open(QStringLiteral("old"));
+    TProcessForm *form = Open(QStringLiteral("old"));
     EXPECT_EQ(Column(*form->Grid(), 1).join(u','),
               QStringLiteral("/init,kthreadd,system_server,com.example.app,/system/bin/media server"));
 }
 
 TEST_F(ProcessFormTest, AdbFailureGivesAnEmptyGrid)
 {
-    TProcessForm* form = Open(QStringLiteral("unknown"));
+    TProcessForm *form = Open(QStringLiteral("unknown"));
     EXPECT_EQ(form->Grid()->model()->rowCount(), 0);
     // A missing adb program too.
     form->SetTarget(FDir.filePath(QStringLiteral("no-such-adb")), QStringLiteral("dev1"));
@@ -144,7 +142,7 @@ TEST_F(ProcessFormTest, AdbFailureGivesAnEmptyGrid)
 
 TEST_F(ProcessFormTest, FiltersAsTheUserTypes)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     QTest::keyClicks(form->EditFilter, QStringLiteral("SYS"));
     EXPECT_EQ(Column(*form->Grid(), 1).join(u','), QStringLiteral("system_server"));
     form->EditFilter->clear();
@@ -156,7 +154,7 @@ TEST_F(ProcessFormTest, FiltersAsTheUserTypes)
 
 TEST_F(ProcessFormTest, ReloadKeepsTheFilterAndReopeningClearsIt)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     form->EditFilter->setText(QStringLiteral("system"));
     form->ActionReload->trigger();
     EXPECT_TRUE(WaitUntil([] { return TProcessForm::RunningReloads() == 0; }));
@@ -164,7 +162,7 @@ TEST_F(ProcessFormTest, ReloadKeepsTheFilterAndReopeningClearsIt)
     EXPECT_EQ(form->EditFilter->text(), QStringLiteral("system"));
     EXPECT_EQ(Column(*form->Grid(), 1).join(u','), QStringLiteral("system_server"));
 
-    TProcessForm* again = Open();
+    TProcessForm *again = Open();
     EXPECT_EQ(again, form);
     EXPECT_TRUE(again->EditFilter->text().isEmpty());
     EXPECT_EQ(again->Grid()->model()->rowCount(), 4);
@@ -174,8 +172,8 @@ TEST_F(ProcessFormTest, SortsByHeaderClickAndByMenuUntilTheNextReload)
 {
     WriteScenario(QStringLiteral("@@ -s dev1 shell ps -A\nH\nu 100 1 2 3 w 0 S zeta\nu 99 1 2 3 w 0 S Alpha\n"
                                  "u x 1 2 3 w 0 S beta\n@@ *\n!exit 1\n"));
-    TProcessForm* form = Open();
-    QHeaderView* header = form->Grid()->horizontalHeader();
+    TProcessForm *form = Open();
+    QHeaderView *header = form->Grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(Column(*form->Grid(), 0).join(u','), QStringLiteral("x,99,100"));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
@@ -193,7 +191,7 @@ TEST_F(ProcessFormTest, SortsByHeaderClickAndByMenuUntilTheNextReload)
 
 TEST_F(ProcessFormTest, CopiesTheCurrentCellAndShowsItsPid)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     EXPECT_FALSE(form->ActionCopyCellText->isEnabled());
     EXPECT_FALSE(form->ActionShowPID->isEnabled());
     form->ActionShowPID->trigger();
@@ -221,18 +219,18 @@ TEST_F(ProcessFormTest, CopiesTheCurrentCellAndShowsItsPid)
 
 TEST_F(ProcessFormTest, OverlayCoversTheWindowWhileAdbRuns)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     auto gate = std::make_shared<TGate>();
-    form->SetAdbRunner([gate](const QStringList&) {
+    form->SetAdbRunner([gate](const QStringList &) {
         gate->Wait();
         return kToolboxListing;
     });
     form->StartReloading();
-    const QWidget* overlay = form->findChild<QWidget*>(QStringLiteral("NotifierOverlay"));
+    const QWidget *overlay = form->findChild<QWidget *>(QStringLiteral("NotifierOverlay"));
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisible());
-    const auto* caption = form->findChild<QLabel*>(QStringLiteral("NotifierCaption"));
-    const auto* message = form->findChild<QLabel*>(QStringLiteral("NotifierMessage"));
+    const auto *caption = form->findChild<QLabel *>(QStringLiteral("NotifierCaption"));
+    const auto *message = form->findChild<QLabel *>(QStringLiteral("NotifierMessage"));
     ASSERT_NE(caption, nullptr);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Please wait !"));
@@ -242,41 +240,41 @@ TEST_F(ProcessFormTest, OverlayCoversTheWindowWhileAdbRuns)
     gate->Open();
     EXPECT_TRUE(WaitUntil([] { return TProcessForm::RunningReloads() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("NotifierOverlay")), nullptr);
     EXPECT_EQ(form->Grid()->model()->rowCount(), 5);
 }
 
 TEST_F(ProcessFormTest, OverlappingReloadsApplyInTheOrderTheyFinish)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     auto first = std::make_shared<TGate>();
     auto second = std::make_shared<TGate>();
-    form->SetAdbRunner([first](const QStringList&) {
+    form->SetAdbRunner([first](const QStringList &) {
         first->Wait();
         return kToolboxListing;
     });
     form->StartReloading();
-    form->SetAdbRunner([second](const QStringList&) {
+    form->SetAdbRunner([second](const QStringList &) {
         second->Wait();
         return QStringLiteral("H\nu 7 a b c d e S only\n");
     });
     form->StartReloading();
-    EXPECT_EQ(form->findChildren<QWidget*>(QStringLiteral("NotifierOverlay")).size(), 2);
+    EXPECT_EQ(form->findChildren<QWidget *>(QStringLiteral("NotifierOverlay")).size(), 2);
 
     second->Open();
     EXPECT_TRUE(WaitUntil([] { return TProcessForm::RunningReloads() == 1; }));
     EXPECT_TRUE(WaitUntil([&] { return form->Grid()->model()->rowCount() == 1; }));
-    EXPECT_EQ(form->findChildren<QWidget*>(QStringLiteral("NotifierOverlay")).size(), 1);
+    EXPECT_EQ(form->findChildren<QWidget *>(QStringLiteral("NotifierOverlay")).size(), 1);
     first->Open();
     EXPECT_TRUE(WaitUntil([&] { return form->Grid()->model()->rowCount() == 5; }));
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("NotifierOverlay")), nullptr);
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("NotifierOverlay")), nullptr);
 }
 
 TEST_F(ProcessFormTest, AReloadThatEndsAfterTheWindowClosedDeliversNothing)
 {
-    TProcessForm* form = Open();
+    TProcessForm *form = Open();
     auto gate = std::make_shared<TGate>();
-    form->SetAdbRunner([gate](const QStringList&) {
+    form->SetAdbRunner([gate](const QStringList &) {
         gate->Wait();
         return QStringLiteral("H\nu 7 a b c d e S late\n");
     });
@@ -288,7 +286,7 @@ TEST_F(ProcessFormTest, AReloadThatEndsAfterTheWindowClosedDeliversNothing)
     EXPECT_EQ(TProcessForm::Instance(), nullptr);
 
     // A new window opened meanwhile must not get the old window's result either.
-    TProcessForm* fresh = Open();
+    TProcessForm *fresh = Open();
     ASSERT_NE(fresh, nullptr);
     gate->Open();
     EXPECT_TRUE(WaitUntil([] { return TProcessForm::RunningReloads() == 0; }));
@@ -298,8 +296,8 @@ TEST_F(ProcessFormTest, AReloadThatEndsAfterTheWindowClosedDeliversNothing)
 
 TEST_F(ProcessFormTest, ProcessColumnFillsTheRemainingWidth)
 {
-    TProcessForm* form = Open();
-    TProcessGrid* grid = form->Grid();
+    TProcessForm *form = Open();
+    TProcessGrid *grid = form->Grid();
     EXPECT_TRUE(WaitUntil([&] { return grid->columnWidth(1) > grid->columnWidth(0); }));
     EXPECT_EQ(grid->columnWidth(1), grid->viewport()->width() - 2 - grid->columnWidth(0));
     form->resize(900, 480);
@@ -310,7 +308,7 @@ TEST_F(ProcessFormTest, ProcessColumnFillsTheRemainingWidth)
 TEST_F(ProcessFormTest, ADeviceIdWithBlanksStaysOneArgument)
 {
     WriteScenario(QStringLiteral("@@ -s odd id shell ps -A\n%1\n@@ *\n!exit 1\n").arg(kToyboxListing.trimmed()));
-    TProcessForm* form = Open(QStringLiteral("odd id"));
+    TProcessForm *form = Open(QStringLiteral("odd id"));
     EXPECT_EQ(form->Grid()->model()->rowCount(), 4);
     QFile record(FDir.filePath(QStringLiteral("fakeadb.record")));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));

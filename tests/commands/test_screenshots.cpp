@@ -25,7 +25,7 @@ QString ShotFolder()
     return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
 }
 
-bool Save(QWidget& AWidget, const QString& AName)
+bool Save(QWidget &AWidget, const QString &AName)
 {
     QCoreApplication::processEvents();
     return AWidget.grab().save(QDir(ShotFolder()).filePath(AName));
@@ -41,7 +41,7 @@ TEST(Screenshots, DialogsAndProcessWindow)
     owner.resize(800, 600);
     owner.show();
 
-    auto* find = new TFindDialog(&owner);
+    auto *find = new TFindDialog(&owner);
     find->SetOptions(TFindOption::frDown | TFindOption::frSelectLine);
     find->show();
     find->SetFindText(QStringLiteral("ActivityManager"));
@@ -54,11 +54,11 @@ TEST(Screenshots, DialogsAndProcessWindow)
     EXPECT_TRUE(Save(format, QStringLiteral("copy_as_dialog.png")));
     format.close();
 
-    TProcessForm* form = CreateProcessForm(&owner, QStringLiteral("/nonexistent/adb"), QStringLiteral("dev1"), {});
+    TProcessForm *form = CreateProcessForm(&owner, QStringLiteral("/nonexistent/adb"), QStringLiteral("dev1"), {});
     while (TProcessForm::RunningReloads() > 0)
         QTest::qWait(5);
     QCoreApplication::processEvents();
-    form->SetAdbRunner([](const QStringList&) { return kToyboxListing + kToolboxListing.section(u'\n', 1); });
+    form->SetAdbRunner([](const QStringList &) { return kToyboxListing + kToolboxListing.section(u'\n', 1); });
     form->StartReloading();
     while (TProcessForm::RunningReloads() > 0)
         QTest::qWait(5);
@@ -72,7 +72,7 @@ TEST(Screenshots, DialogsAndProcessWindow)
     std::mutex mutex;
     std::condition_variable changed;
     bool release = false;
-    form->SetAdbRunner([&](const QStringList&) {
+    form->SetAdbRunner([&](const QStringList &) {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return release; });
         return QString();

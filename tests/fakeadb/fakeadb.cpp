@@ -65,11 +65,21 @@ std::string QuoteArgument(std::string_view arg)
     std::string out = "\"";
     for (unsigned char c : arg) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char buf[8];
@@ -193,8 +203,8 @@ void WriteAll(int fd, std::string_view data)
 
 struct Options {
     std::string file;
-    long rate = 0;        // lines per second; 0 = as fast as the pipe takes them
-    long repeat = 1;      // 0 = forever
+    long rate = 0;   // lines per second; 0 = as fast as the pipe takes them
+    long repeat = 1; // 0 = forever
     bool thenWait = false;
 };
 
@@ -354,8 +364,8 @@ int main(int argc, char **argv)
     std::vector<std::string> args(argv + 1, argv + argc);
 
     const std::string scenarioEnv = GetEnv(kScenarioEnv);
-    const fs::path scenario = !scenarioEnv.empty() ? fs::path(scenarioEnv)
-                                                   : ExecutableFolder(argv[0]) / kScenarioFileName;
+    const fs::path scenario =
+        !scenarioEnv.empty() ? fs::path(scenarioEnv) : ExecutableFolder(argv[0]) / kScenarioFileName;
     const fs::path base = scenario.parent_path();
     const std::string recordEnv = GetEnv(kRecordEnv);
     const fs::path record = !recordEnv.empty() ? fs::path(recordEnv) : base / kRecordFileName;

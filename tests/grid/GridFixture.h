@@ -15,7 +15,7 @@
 #include <memory>
 
 // One threadtime line; the level letter decides the row's colour.
-inline QString ThreadtimeLine(int AIndex, char ALevel, const QString& ATag, const QString& ABody)
+inline QString ThreadtimeLine(int AIndex, char ALevel, const QString &ATag, const QString &ABody)
 {
     return QStringLiteral("12-31 05:%1:%2.000  %3  %4 %5 %6: %7")
         .arg((AIndex / 60) % 60, 2, 10, QLatin1Char('0'))
@@ -27,8 +27,7 @@ inline QString ThreadtimeLine(int AIndex, char ALevel, const QString& ATag, cons
 }
 
 // A shown log grid on a display list with a filter that passes every level.
-class GridFixture : public ::testing::Test
-{
+class GridFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +48,7 @@ protected:
     }
 
     // Appends lines and runs the idle update, as the main window does.
-    void AddRows(int ACount, char ALevel = 'I', const QString& ABody = QStringLiteral("message"))
+    void AddRows(int ACount, char ALevel = 'I', const QString &ABody = QStringLiteral("message"))
     {
         const int base = FList->LogCount();
         for (int i = 0; i < ACount; ++i)
@@ -61,7 +60,8 @@ protected:
 
     void Click(int ARow, Qt::KeyboardModifiers AMods = {}, Qt::MouseButton AButton = Qt::LeftButton)
     {
-        QTest::mouseClick(FGrid->viewport(), AButton, AMods, CellCenter(static_cast<int>(TLogGridColumn::AppName), ARow));
+        QTest::mouseClick(FGrid->viewport(), AButton, AMods,
+                          CellCenter(static_cast<int>(TLogGridColumn::AppName), ARow));
     }
 
     // The viewport as painted now.

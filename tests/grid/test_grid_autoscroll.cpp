@@ -5,7 +5,7 @@
 
 namespace {
 
-bool LastRowInView(const TLogGrid& AGrid)
+bool LastRowInView(const TLogGrid &AGrid)
 {
     const int last = AGrid.RowCount() - 1;
     return AGrid.TopRow().Value <= last && last < AGrid.TopRow().Value + AGrid.PageRowCount();
@@ -98,7 +98,8 @@ TEST(LogGridBig, MillionRowsCostNoPerRowStructures)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
 
     constexpr int n = 1'000'000;
-    const QString line = ThreadtimeLine(7, 'D', QStringLiteral("Bench"), QStringLiteral("a message of moderate length"));
+    const QString line =
+        ThreadtimeLine(7, 'D', QStringLiteral("Bench"), QStringLiteral("a message of moderate length"));
     for (int i = 0; i < n; ++i)
         list.AddLine(line);
     list.UpdateDisplayLog();

@@ -15,29 +15,27 @@
 namespace {
 
 // A click or key and the state it leaves: selected rows, anchor, current row.
-struct TStep
-{
+struct TStep {
     // "click R", "shift R", "ctrl R", "alt R", "right R", "key NAME", "shiftkey NAME", "ctrlkey NAME";
     // "second R" / "ctrlsecond R": the second click of a quick double click, which Qt
     // delivers as a double-click event alone (on another row when the grid scrolled between).
-    const char* Action;
-    const char* Rows;
+    const char *Action;
+    const char *Rows;
     int Anchor;
     int Current;
 };
 
-struct TScript
-{
-    const char* Name;
+struct TScript {
+    const char *Name;
     std::vector<TStep> Steps;
 };
 
-void PrintTo(const TScript& AScript, std::ostream* AOut)
+void PrintTo(const TScript &AScript, std::ostream *AOut)
 {
     *AOut << AScript.Name;
 }
 
-Qt::Key KeyOf(const std::string& AName)
+Qt::Key KeyOf(const std::string &AName)
 {
     if (AName == "down")
         return Qt::Key_Down;
@@ -56,8 +54,7 @@ Qt::Key KeyOf(const std::string& AName)
     return Qt::Key_X;
 }
 
-class GridInput : public GridFixture, public ::testing::WithParamInterface<TScript>
-{
+class GridInput : public GridFixture, public ::testing::WithParamInterface<TScript> {
 protected:
     void SecondClick(int ARow, Qt::KeyboardModifiers AMods)
     {
@@ -68,7 +65,7 @@ protected:
         QTest::mouseRelease(FGrid->viewport(), Qt::LeftButton, AMods, pos);
     }
 
-    void Do(const std::string& AAction)
+    void Do(const std::string &AAction)
     {
         std::istringstream in(AAction);
         std::string op;
@@ -107,7 +104,7 @@ TEST_P(GridInput, StepsGiveSelectionAnchorAndCurrentRow)
 {
     AddRows(12);
     FGrid->setFocus();
-    for (const TStep& step : GetParam().Steps) {
+    for (const TStep &step : GetParam().Steps) {
         Do(step.Action);
         EXPECT_EQ(RowsText(FGrid->SelectedRows()), step.Rows) << step.Action;
         EXPECT_EQ(FGrid->Selection().BeginRow().Value, step.Anchor) << step.Action;
@@ -117,39 +114,39 @@ TEST_P(GridInput, StepsGiveSelectionAnchorAndCurrentRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GridInput,
-    ::testing::Values(
-        TScript{"ShiftWithoutAnchor", {{"shift 4", "0-4", 0, 4}}},
-        TScript{"ShiftRangeKeepsAnchor",
-                {{"click 10", "10", 10, 10}, {"shift 4", "4-10", 10, 4}, {"shift 11", "10-11", 10, 11}}},
-        TScript{"CtrlToggles",
-                {{"click 2", "2", 2, 2},
-                 {"ctrl 5", "2,5", 5, 5},
-                 {"ctrl 2", "5", 2, 2},
-                 {"shift 4", "2-4", 2, 4},
-                 {"ctrlshift 6", "2-6", 2, 6}}},
-        TScript{"AltAdds", {{"click 1", "1", 1, 1}, {"alt 3", "1,3", 3, 3}, {"ctrlalt 3", "1", 3, 3}}},
-        TScript{"RightClickSelectsOne", {{"click 1", "1", 1, 1}, {"alt 3", "1,3", 3, 3}, {"right 7", "7", 7, 7}}},
-        TScript{"KeysMoveAndSelect",
-                {{"click 3", "3", 3, 3},
-                 {"key down", "4", 4, 4},
-                 {"shiftkey down", "4-5", 4, 5},
-                 {"shiftkey down", "4-6", 4, 6},
-                 {"ctrlkey down", "4-7", 7, 7},
-                 {"ctrlkey up", "4-5,7", 6, 6},
-                 {"key home", "0", 0, 0},
-                 {"key up", "0", 0, 0},
-                 {"shiftkey end", "0-11", 0, 11},
-                 {"key down", "0-11", 0, 11}}},
-        TScript{"LetterKeyChangesNothing", {{"click 5", "5", 5, 5}, {"key x", "5", 5, 5}}},
-        TScript{"SecondClickOfADoubleClickIsAClick",
-                {{"click 3", "3", 3, 3},
-                 {"second 6", "6", 6, 6},
-                 {"ctrl 8", "6,8", 8, 8},
-                 {"ctrlsecond 8", "6", 8, 8},
-                 {"ctrlsecond 2", "2,6", 2, 2}}},
-        TScript{"CtrlASelectsAllAndKeepsAnchorAndCurrent",
-                {{"click 4", "4", 4, 4}, {"ctrlkey a", "0-11", 4, 4}, {"key down", "5", 5, 5}}},
-        TScript{"ArrivalMadeTheLastRowCurrent", {{"key down", "", -1, 11}, {"key up", "10", 10, 10}}}));
+    ::testing::Values(TScript{"ShiftWithoutAnchor", {{"shift 4", "0-4", 0, 4}}},
+                      TScript{"ShiftRangeKeepsAnchor",
+                              {{"click 10", "10", 10, 10}, {"shift 4", "4-10", 10, 4}, {"shift 11", "10-11", 10, 11}}},
+                      TScript{"CtrlToggles",
+                              {{"click 2", "2", 2, 2},
+                               {"ctrl 5", "2,5", 5, 5},
+                               {"ctrl 2", "5", 2, 2},
+                               {"shift 4", "2-4", 2, 4},
+                               {"ctrlshift 6", "2-6", 2, 6}}},
+                      TScript{"AltAdds", {{"click 1", "1", 1, 1}, {"alt 3", "1,3", 3, 3}, {"ctrlalt 3", "1", 3, 3}}},
+                      TScript{"RightClickSelectsOne",
+                              {{"click 1", "1", 1, 1}, {"alt 3", "1,3", 3, 3}, {"right 7", "7", 7, 7}}},
+                      TScript{"KeysMoveAndSelect",
+                              {{"click 3", "3", 3, 3},
+                               {"key down", "4", 4, 4},
+                               {"shiftkey down", "4-5", 4, 5},
+                               {"shiftkey down", "4-6", 4, 6},
+                               {"ctrlkey down", "4-7", 7, 7},
+                               {"ctrlkey up", "4-5,7", 6, 6},
+                               {"key home", "0", 0, 0},
+                               {"key up", "0", 0, 0},
+                               {"shiftkey end", "0-11", 0, 11},
+                               {"key down", "0-11", 0, 11}}},
+                      TScript{"LetterKeyChangesNothing", {{"click 5", "5", 5, 5}, {"key x", "5", 5, 5}}},
+                      TScript{"SecondClickOfADoubleClickIsAClick",
+                              {{"click 3", "3", 3, 3},
+                               {"second 6", "6", 6, 6},
+                               {"ctrl 8", "6,8", 8, 8},
+                               {"ctrlsecond 8", "6", 8, 8},
+                               {"ctrlsecond 2", "2,6", 2, 2}}},
+                      TScript{"CtrlASelectsAllAndKeepsAnchorAndCurrent",
+                              {{"click 4", "4", 4, 4}, {"ctrlkey a", "0-11", 4, 4}, {"key down", "5", 5, 5}}},
+                      TScript{"ArrivalMadeTheLastRowCurrent", {{"key down", "", -1, 11}, {"key up", "10", 10, 10}}}));
 
 // Ctrl+C, left free by the program, copies the selected rows as Copy does (space form).
 TEST_F(GridFixture, CtrlCCopiesTheSelectedRows)
@@ -200,7 +197,8 @@ TEST_F(GridFixture, RightClickSelectsTheRowBeforeTheContextMenuOpens)
     menu.addAction(QStringLiteral("&Copy"));
     FGrid->SetPopupMenu(&menu);
     int selectedWhenShown = -1;
-    QObject::connect(&menu, &QMenu::aboutToShow, [&] { selectedWhenShown = FGrid->SelectedRows().empty() ? -1 : FGrid->SelectedRows()[0].Value; });
+    QObject::connect(&menu, &QMenu::aboutToShow,
+                     [&] { selectedWhenShown = FGrid->SelectedRows().empty() ? -1 : FGrid->SelectedRows()[0].Value; });
     Click(2);
     Click(4, Qt::ControlModifier);
     const QPoint at = CellCenter(0, 6);
@@ -219,7 +217,7 @@ TEST_F(GridFixture, HeaderClickOpensTheTitleBarPopup)
     QMenu popup;
     popup.addAction(QStringLiteral("Time"));
     FGrid->SetPopupTitleBar(&popup);
-    QHeaderView* header = FGrid->Header();
+    QHeaderView *header = FGrid->Header();
     const int x = header->sectionViewportPosition(2) + header->sectionSize(2) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     EXPECT_TRUE(popup.isVisible());

@@ -23,7 +23,7 @@ TLevelColors DistinctColors()
 
 // How many pixels inside ARect have AColor, each channel within ATolerance
 // (glyph edges are blended with the background).
-int CountPixels(const QImage& AImage, const QRect& ARect, QRgb AColor, int ATolerance = 24)
+int CountPixels(const QImage &AImage, const QRect &ARect, QRgb AColor, int ATolerance = 24)
 {
     int n = 0;
     const QRect r = ARect.intersected(AImage.rect());
@@ -45,15 +45,14 @@ QRgb Rgb(QRgb AColor)
 
 TEST(ScaleColor, BrightensTheDefaultLevelColours)
 {
-    struct
-    {
+    struct {
         QRgb In;
         QRgb Out;
     } const cases[] = {
         {0xFF007F00, 0xFF7ABE7A}, {0xFFFF7F00, 0xFFFFBE7A}, {0xFFFF0000, 0xFFFF7A7A},
         {0xFF00007F, 0xFF7A7ABE}, {0xFF000000, 0xFF7A7A7A}, {0x40102030, 0x40183048},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ScaleColor(c.In, 1.5), c.Out) << std::hex << c.In;
     // A factor of 1 or below leaves zero channels at zero; alpha is never touched.
     EXPECT_EQ(ScaleColor(0x80FF0080, 0.5), 0x80800040u);
@@ -70,15 +69,14 @@ TEST(LevelColor, WholeCaseSensitiveLevelTextPicksTheColour)
     EXPECT_EQ(LevelColorOf("F", c, text, false).rgba(), c.FatalColor);
     EXPECT_EQ(LevelColorOf("D", c, text, false).rgba(), c.DebugColor);
     EXPECT_EQ(LevelColorOf("V", c, text, false).rgba(), c.VerboseColor);
-    for (const char* other : {"i", "?", "", "II", " "})
+    for (const char *other : {"i", "?", "", "II", " "})
         EXPECT_EQ(LevelColorOf(other, c, text, false), text) << other;
     EXPECT_EQ(LevelColorOf("I", c, text, true).rgba(), 0xFF7ABE7Au);
     EXPECT_TRUE(IsDarkBackground(QColor(126, 126, 126)));
     EXPECT_FALSE(IsDarkBackground(QColor(127, 0, 0)));
 }
 
-class LogGridPaint : public GridFixture
-{
+class LogGridPaint : public GridFixture {
 protected:
     // Rows 0..5 have levels I W E F D V, row 6 did not parse ("?"), each with a body of solid letters.
     void AddLevelRows()
@@ -100,7 +98,7 @@ protected:
         return colors[ARow];
     }
 
-    void SetBase(const QColor& ABase, const QColor& AText)
+    void SetBase(const QColor &ABase, const QColor &AText)
     {
         QPalette p = FGrid->palette();
         p.setColor(QPalette::Base, ABase);
@@ -197,7 +195,7 @@ TEST_F(LogGridPaint, HighlightFillsMatchingCellsWithTheLevelColour)
     EXPECT_NE(filled(1, body), Rgb(DistinctColors().WarnColor));
 }
 
-int VisibleOthersWidth(const TLogGrid& AGrid)
+int VisibleOthersWidth(const TLogGrid &AGrid)
 {
     int sum = 0;
     for (int c = 0; c < static_cast<int>(TLogGridColumn::Body); ++c)
@@ -208,7 +206,7 @@ int VisibleOthersWidth(const TLogGrid& AGrid)
 
 TEST_F(GridFixture, ColumnsHaveTheirHeadersWidthsAndAlignments)
 {
-    const char* headers[] = {"Time", "PID", "TID", "Level", "AppName", "Body"};
+    const char *headers[] = {"Time", "PID", "TID", "Level", "AppName", "Body"};
     const int widths[] = {120, 40, 40, 40, 100};
     for (int c = 0; c < LogGridColumnCount; ++c)
         EXPECT_EQ(FGrid->ColumnHeader(c), QLatin1StringView(headers[c]));
@@ -323,7 +321,7 @@ TEST_F(GridFixture, HorizontalScrollMovesHeaderAndCellsTogether)
     FGrid->SetColumnWidth(static_cast<int>(TLogGridColumn::AppName), 1500);
     FGrid->FitBodyColumn();
     QApplication::processEvents();
-    QScrollBar* bar = FGrid->horizontalScrollBar();
+    QScrollBar *bar = FGrid->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     const int x0 = FGrid->CellRect(static_cast<int>(TLogGridColumn::PID), RowIndex(0)).x();
     bar->setValue(60);

@@ -33,20 +33,30 @@ inline std::string Unescape(const std::string &Text)
         }
         const char C = Text[++I];
         switch (C) {
-        case 'r': Out += '\r'; break;
-        case 'n': Out += '\n'; break;
-        case 't': Out += '\t'; break;
-        case '0': Out += '\0'; break;
+        case 'r':
+            Out += '\r';
+            break;
+        case 'n':
+            Out += '\n';
+            break;
+        case 't':
+            Out += '\t';
+            break;
+        case '0':
+            Out += '\0';
+            break;
         case 'x':
             if (I + 2 < Text.size()) {
                 Out += static_cast<char>(std::strtol(Text.substr(I + 1, 2).c_str(), nullptr, 16));
                 I += 2;
             }
             break;
-        default: Out += C; break;
+        default:
+            Out += C;
+            break;
         }
     }
     return Out;
 }
 
-}  // namespace child
+} // namespace child

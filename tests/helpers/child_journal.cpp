@@ -47,8 +47,8 @@ int Stream(int argc, char **argv)
     QCoreApplication App(argc, argv);
     const TSessionFolder Folder(QString::fromLocal8Bit(argv[3]));
     QString Error;
-    auto Journal = TSessionJournal::Open(Folder.NewSessionPath(QStringLiteral("emulator-5554"), QDateTime::currentDateTime()),
-                                         {}, &Error);
+    auto Journal = TSessionJournal::Open(
+        Folder.NewSessionPath(QStringLiteral("emulator-5554"), QDateTime::currentDateTime()), {}, &Error);
     if (!Journal) {
         std::fprintf(stderr, "%s\n", qPrintable(Error));
         return 1;
@@ -57,8 +57,8 @@ int Stream(int argc, char **argv)
     std::fflush(stdout);
     TJournalOwner Owner(*Journal);
     MainWindowAlive = true;
-    const auto Reader = TReadADB::Create(&Owner, QString::fromLocal8Bit(argv[2]), 1,
-                                         LogcatArguments(QStringLiteral("emulator-5554")));
+    const auto Reader =
+        TReadADB::Create(&Owner, QString::fromLocal8Bit(argv[2]), 1, LogcatArguments(QStringLiteral("emulator-5554")));
     return App.exec();
 }
 
@@ -73,8 +73,8 @@ int Fill(char **argv)
     int Reports = 0;
     TSessionJournal::TOptions Options;
     Options.FlushInterval = std::chrono::milliseconds(10);
-    auto Journal = TSessionJournal::Open(QString::fromLocal8Bit(argv[2]), [&Reports](const QString &) { ++Reports; },
-                                         nullptr, Options);
+    auto Journal = TSessionJournal::Open(
+        QString::fromLocal8Bit(argv[2]), [&Reports](const QString &) { ++Reports; }, nullptr, Options);
     if (!Journal)
         return 1;
     const int Lines = std::atoi(argv[4]);

@@ -13,14 +13,15 @@ namespace {
 const char *const Levels = "VDIWEF";
 constexpr std::size_t LinesPerBlock = 8192;
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     const double Megabytes = argc > 1 ? std::strtod(argv[1], nullptr) : 1.0;
     // 100 bytes with the line feed.
     char Sample[128];
-    std::snprintf(Sample, sizeof Sample, "12-31 05:01:22.123  1234  5678 %c ActivityManager: seq %010u filler text for a fixed line width\n",
+    std::snprintf(Sample, sizeof Sample,
+                  "12-31 05:01:22.123  1234  5678 %c ActivityManager: seq %010u filler text for a fixed line width\n",
                   'I', 0u);
     const std::size_t LineLength = std::strlen(Sample);
     const std::size_t SeqAt = std::strstr(Sample, "seq ") - Sample + 4;
@@ -33,7 +34,8 @@ int main(int argc, char **argv)
     }
     unsigned long long Seq = 0;
     while (Seq < TotalLines) {
-        const std::size_t Count = static_cast<std::size_t>(std::min<unsigned long long>(LinesPerBlock, TotalLines - Seq));
+        const std::size_t Count =
+            static_cast<std::size_t>(std::min<unsigned long long>(LinesPerBlock, TotalLines - Seq));
         for (std::size_t L = 0; L < Count; ++L) {
             char *Digits = Block.data() + L * LineLength + SeqAt;
             unsigned long long V = Seq + L;

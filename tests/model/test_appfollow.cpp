@@ -7,21 +7,20 @@
 
 namespace {
 
-struct TFollowLog
-{
+struct TFollowLog {
     TLogFilter Filter;
     TDisplayLogLineList List{&Filter};
     TAppFollow Follow;
 
-    explicit TFollowLog(const char* APackage) : Follow(QString::fromUtf8(APackage))
+    explicit TFollowLog(const char *APackage) : Follow(QString::fromUtf8(APackage))
     {
         Filter.SetLevel(TLogLevelSet::All());
         Filter.SetAppPids(&Follow.Pids());
         List.SetTestWatcher(&Follow);
     }
-    void Add(const std::vector<std::string>& ALines)
+    void Add(const std::vector<std::string> &ALines)
     {
-        for (const std::string& l : ALines)
+        for (const std::string &l : ALines)
             List.AddUtf8(l);
     }
     std::vector<std::string> Bodies() const
@@ -33,34 +32,45 @@ struct TFollowLog
     }
 };
 
-std::string Line(int APid, const char* ATag, const std::string& ABody)
+std::string Line(int APid, const char *ATag, const std::string &ABody)
 {
     char head[64];
     std::snprintf(head, sizeof head, "03-01 10:00:00.000 %5d %5d I ", APid, APid);
     return head + std::string(ATag) + ": " + ABody;
 }
 
-std::string StartProc(int APid, const char* AName)
+std::string StartProc(int APid, const char *AName)
 {
-    return Line(1000, "ActivityManager", "Start proc " + std::to_string(APid) + ":" + AName + "/u0a12 for activity x/.Main");
+    return Line(1000, "ActivityManager",
+                "Start proc " + std::to_string(APid) + ":" + AName + "/u0a12 for activity x/.Main");
 }
 
-std::string Died(int APid, const char* AName)
+std::string Died(int APid, const char *AName)
 {
-    return Line(1000, "ActivityManager", std::string("Process ") + AName + " (pid " + std::to_string(APid) + ") has died: fg TOP");
+    return Line(1000, "ActivityManager",
+                std::string("Process ") + AName + " (pid " + std::to_string(APid) + ") has died: fg TOP");
 }
 
 } // namespace
 
 TEST(AppFollow, ReadsTheNotesOfTheStream)
 {
-    struct Case { const char* App; const char* Body; TProcessNote::TKind Kind; int Pid; const char* Name; };
+    struct Case {
+        const char *App;
+        const char *Body;
+        TProcessNote::TKind Kind;
+        int Pid;
+        const char *Name;
+    };
     using K = TProcessNote::TKind;
     const Case cases[] = {
-        {"ActivityManager", "Start proc 13003:com.tencent.mobileqq:qzone/u0a111 for service", K::Started, 13003, "com.tencent.mobileqq:qzone"},
-        {"ActivityManager", "Start proc com.android.browser for activity com.android.browser/.Main: pid=1234 uid=10012", K::Started, 1234, "com.android.browser"},
+        {"ActivityManager", "Start proc 13003:com.tencent.mobileqq:qzone/u0a111 for service", K::Started, 13003,
+         "com.tencent.mobileqq:qzone"},
+        {"ActivityManager", "Start proc com.android.browser for activity com.android.browser/.Main: pid=1234 uid=10012",
+         K::Started, 1234, "com.android.browser"},
         {"AndroidRuntime", "Process: com.whatsapp, PID: 21064", K::Started, 21064, "com.whatsapp"},
-        {"ActivityManager", "Process com.google.android.youtube (pid 14377) has died: cch+4CEM ", K::Died, 14377, "com.google.android.youtube"},
+        {"ActivityManager", "Process com.google.android.youtube (pid 14377) has died: cch+4CEM ", K::Died, 14377,
+         "com.google.android.youtube"},
         {"ActivityManager", "Process com.old (pid 77) died", K::Died, 77, "com.old"},
         {"SomeApp", "Start proc 1:com.fake/u0a1 for activity", K::None, -1, ""},
         {"ActivityManager", "Start proc x:com.bad/u0a1", K::None, -1, ""},
@@ -68,7 +78,7 @@ TEST(AppFollow, ReadsTheNotesOfTheStream)
         {"AndroidRuntime", "Process: com.whatsapp, PID: 21x", K::None, -1, ""},
         {"ActivityManager", "Process com.x (pid ) has died", K::None, -1, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const TProcessNote note = ReadProcessNote(c.App, c.Body);
         EXPECT_EQ(note.Kind, c.Kind) << c.Body;
         if (c.Kind != K::None) {
@@ -86,14 +96,15 @@ TEST(AppFollow, KeepsShowingTheAppAcrossRestartsAndOnlyIt)
 {
     TFollowLog log("com.example.app");
     log.Add({StartProc(100, "com.example.app"), Line(100, "App", "first run"), Line(200, "Other", "not the app"),
-             Line(100, "AndroidRuntime", "FATAL EXCEPTION: main"), Line(100, "AndroidRuntime", "Process: com.example.app, PID: 100"),
-             Died(100, "com.example.app")});
+             Line(100, "AndroidRuntime", "FATAL EXCEPTION: main"),
+             Line(100, "AndroidRuntime", "Process: com.example.app, PID: 100"), Died(100, "com.example.app")});
     log.List.UpdateDisplayLog();
     log.Add({Line(100, "Reused", "another process got id 100"), StartProc(300, "com.example.app:remote"),
-             Line(300, "App", "second run"), StartProc(400, "com.example.application"), Line(400, "App", "a different app")});
+             Line(300, "App", "second run"), StartProc(400, "com.example.application"),
+             Line(400, "App", "a different app")});
     log.List.UpdateDisplayLog();
-    EXPECT_EQ(log.Bodies(), (std::vector<std::string>{"first run", "FATAL EXCEPTION: main", "Process: com.example.app, PID: 100",
-                                                      "second run"}));
+    EXPECT_EQ(log.Bodies(), (std::vector<std::string>{"first run", "FATAL EXCEPTION: main",
+                                                      "Process: com.example.app, PID: 100", "second run"}));
 
     // A re-filter from the first record keeps the old process's lines.
     log.List.ClearDisplayLog();
@@ -127,7 +138,7 @@ TEST(AppFollow, ProcessListOfEitherPsGivesTheIdsAndGarbageIsSkipped)
         "u0_a12   notapid   700 1 2 3 4 S com.example.app",
         "",
     };
-    for (const QStringList& ps : {oldPs, newPs}) {
+    for (const QStringList &ps : {oldPs, newPs}) {
         TFollowLog log("com.example.app");
         log.Add({Line(812, "A", "one"), Line(813, "A", "two"), Line(814, "A", "three"), Line(9001, "A", "four")});
         log.List.UpdateDisplayLog();
@@ -199,7 +210,8 @@ TEST(AppFollow, AListingOlderThanADeathDoesNotBringTheIdBack)
     log.List.UpdateDisplayLog();
     EXPECT_EQ(log.Bodies(), std::vector<std::string>{"alive"});
     // A listing asked for after the death is believed.
-    log.List.RetestFrom(log.Follow.AddPids({321}, log.List.Lines(), log.List.NextDisplayLogLineNumber(), log.List.LogCount()));
+    log.List.RetestFrom(
+        log.Follow.AddPids({321}, log.List.Lines(), log.List.NextDisplayLogLineNumber(), log.List.LogCount()));
     log.List.UpdateDisplayLog();
     EXPECT_EQ(log.Bodies(), (std::vector<std::string>{"alive", "id 321 reused by another process"}));
 }

@@ -16,7 +16,7 @@ namespace {
 bool PageMapped(std::uintptr_t AAddress)
 {
     unsigned char state = 0;
-    return mincore(reinterpret_cast<void*>(AAddress), 1, &state) == 0;
+    return mincore(reinterpret_cast<void *>(AAddress), 1, &state) == 0;
 }
 
 } // namespace
@@ -28,7 +28,7 @@ TEST(BigAlloc, OddSizedBlockLeavesNoMappingBehind)
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     for (const std::size_t bytes : {(std::size_t{1} << 20) + 1, (std::size_t{3} << 20) + 12345, std::size_t{2} << 20}) {
         SCOPED_TRACE(bytes);
-        auto* block = static_cast<char*>(BigAlloc(bytes));
+        auto *block = static_cast<char *>(BigAlloc(bytes));
         const auto begin = reinterpret_cast<std::uintptr_t>(block);
         const std::uintptr_t pagesEnd = (begin + bytes + page - 1) & ~(page - 1);
         std::memset(block, 'x', bytes);

@@ -7,15 +7,14 @@
 
 namespace {
 
-struct TCrashLog
-{
+struct TCrashLog {
     TLogFilter Filter;
     TDisplayLogLineList List{&Filter};
 
-    explicit TCrashLog(const std::vector<std::string>& ALines)
+    explicit TCrashLog(const std::vector<std::string> &ALines)
     {
         Filter.SetLevel(TLogLevelSet::All());
-        for (const std::string& l : ALines)
+        for (const std::string &l : ALines)
             List.AddUtf8(l);
         List.UpdateDisplayLog();
     }
@@ -23,31 +22,35 @@ struct TCrashLog
 
 // One crash of each kind with others' lines in between; row numbers in the comments.
 const std::vector<std::string> MixedLog = {
-    "02-06 00:34:30.535  1827  1847 I ActivityManager: Start proc 15862:com.example.app/u0a379 for activity", // 0
-    "02-06 00:34:38.212 15862 15862 E AndroidRuntime: FATAL EXCEPTION: main",                                  // 1
-    "02-06 00:34:38.212 15862 15862 E AndroidRuntime: Process: com.example.app, PID: 15862",                   // 2
-    "02-06 00:34:38.212   600   700 D Other   : in between",                                                  // 3
-    "02-06 00:34:38.213 15862 15862 E AndroidRuntime: java.lang.IllegalStateException: boom",                  // 4
-    "02-06 00:34:38.213 15862 15862 E AndroidRuntime: \tat com.example.app.Main.onCreate(Main.java:12)",       // 5
-    "02-06 00:34:38.300 15862 15870 I Fallback: not part of the crash",                                        // 6
-    "02-06 00:34:39.000  1827  4426 I ActivityManager: Process com.example.app (pid 15862) has died: fg TOP",  // 7
-    "02-06 00:35:00.000  1827  1840 E ActivityManager: ANR in com.example.other (com.example.other/.Main)",     // 8
-    "02-06 00:35:00.000  1827  1840 E ActivityManager: PID: 4242",                                             // 9
-    "02-06 00:35:00.000  1827  1840 E ActivityManager: Reason: Input dispatching timed out",                   // 10
+    "02-06 00:34:30.535  1827  1847 I ActivityManager: Start proc 15862:com.example.app/u0a379 for activity",     // 0
+    "02-06 00:34:38.212 15862 15862 E AndroidRuntime: FATAL EXCEPTION: main",                                     // 1
+    "02-06 00:34:38.212 15862 15862 E AndroidRuntime: Process: com.example.app, PID: 15862",                      // 2
+    "02-06 00:34:38.212   600   700 D Other   : in between",                                                      // 3
+    "02-06 00:34:38.213 15862 15862 E AndroidRuntime: java.lang.IllegalStateException: boom",                     // 4
+    "02-06 00:34:38.213 15862 15862 E AndroidRuntime: \tat com.example.app.Main.onCreate(Main.java:12)",          // 5
+    "02-06 00:34:38.300 15862 15870 I Fallback: not part of the crash",                                           // 6
+    "02-06 00:34:39.000  1827  4426 I ActivityManager: Process com.example.app (pid 15862) has died: fg TOP",     // 7
+    "02-06 00:35:00.000  1827  1840 E ActivityManager: ANR in com.example.other (com.example.other/.Main)",       // 8
+    "02-06 00:35:00.000  1827  1840 E ActivityManager: PID: 4242",                                                // 9
+    "02-06 00:35:00.000  1827  1840 E ActivityManager: Reason: Input dispatching timed out",                      // 10
     "02-06 00:36:00.000  9000  9000 F DEBUG   : *** *** *** *** *** *** *** *** *** *** *** *** *** *** *** ***", // 11
-    "02-06 00:36:00.000  9000  9000 F DEBUG   : Build fingerprint: 'x/y/z'",                                   // 12
-    "02-06 00:36:00.000  9000  9000 F DEBUG   : signal 11 (SIGSEGV), code 1 (SEGV_MAPERR)",                     // 13
-    "02-06 00:36:01.000   313   330 I ActivityManager: Process com.old.style (pid 77) died.",                  // 14
-    "02-06 00:36:02.000   313   330 I ActivityManager: Process: not a death",                                  // 15
-    "02-06 00:36:03.000  1000  1000 I SomeTag : Process com.x (pid 5) has died",                               // 16 not AM
-    "02-06 00:36:04.000  1000  1000 I SomeTag : says FATAL EXCEPTION later in the line",                       // 17
+    "02-06 00:36:00.000  9000  9000 F DEBUG   : Build fingerprint: 'x/y/z'",                                      // 12
+    "02-06 00:36:00.000  9000  9000 F DEBUG   : signal 11 (SIGSEGV), code 1 (SEGV_MAPERR)",                       // 13
+    "02-06 00:36:01.000   313   330 I ActivityManager: Process com.old.style (pid 77) died.",                     // 14
+    "02-06 00:36:02.000   313   330 I ActivityManager: Process: not a death",                                     // 15
+    "02-06 00:36:03.000  1000  1000 I SomeTag : Process com.x (pid 5) has died",         // 16 not AM
+    "02-06 00:36:04.000  1000  1000 I SomeTag : says FATAL EXCEPTION later in the line", // 17
 };
 
 } // namespace
 
 TEST(CrashFinder, KindsOfStartLines)
 {
-    struct Case { const char* App; const char* Body; TCrashKind Kind; };
+    struct Case {
+        const char *App;
+        const char *Body;
+        TCrashKind Kind;
+    };
     const Case cases[] = {
         {"AndroidRuntime", "FATAL EXCEPTION: main", TCrashKind::Java},
         {"AndroidRuntime", "FATAL EXCEPTION IN SYSTEM PROCESS: main", TCrashKind::Java},
@@ -62,7 +65,7 @@ TEST(CrashFinder, KindsOfStartLines)
         {"Other", "Process com.example (pid 12) has died", TCrashKind::None},
         {"", "", TCrashKind::None},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(CrashKindOf(c.App, c.Body), c.Kind) << c.App << " | " << c.Body;
 }
 
@@ -88,9 +91,11 @@ TEST(CrashFinder, NextAndPreviousInOrderBothWays)
 TEST(CrashFinder, BlocksTakeTheCrashThreadsLinesOnly)
 {
     TCrashLog log(MixedLog);
-    struct Case { std::int32_t Start, Last; };
+    struct Case {
+        std::int32_t Start, Last;
+    };
     const Case cases[] = {{1, 5}, {7, 7}, {8, 10}, {11, 13}, {14, 14}, {0, 0}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const TRowRange block = CrashBlock(log.List, RowIndex(c.Start));
         EXPECT_EQ(block.First.Value, c.Start);
         EXPECT_EQ(block.Last.Value, c.Last) << "block of row " << c.Start;

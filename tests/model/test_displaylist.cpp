@@ -20,8 +20,7 @@
 
 namespace {
 
-struct TFixture
-{
+struct TFixture {
     TLogFilter Filter;
     TDisplayLogLineList List{&Filter};
     int Notified = 0;
@@ -31,15 +30,15 @@ struct TFixture
         Filter.SetLevel(TLogLevelSet::All());
         Filter.SetUseAppName(true);
         Filter.SetUseBodyName(true);
-        List.SetOnChangeDisplayLog([this](TDisplayLogLineList& ASender) {
+        List.SetOnChangeDisplayLog([this](TDisplayLogLineList &ASender) {
             EXPECT_EQ(&ASender, &List);
             ++Notified;
         });
     }
-    void Add(const char* ALine) { List.Add(TLogLine::CreateFromUtf8(ALine)); }
+    void Add(const char *ALine) { List.Add(TLogLine::CreateFromUtf8(ALine)); }
 };
 
-QByteArray ReadAll(const QString& APath)
+QByteArray ReadAll(const QString &APath)
 {
     QFile f(APath);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -138,13 +137,17 @@ TEST(DisplayLogLineList, ParallelUpdateEqualsSequential)
     TDisplayLogLineList seq(&filter), par(&filter);
     seq.SetMaxThreads(1);
     par.SetMaxThreads(4);
-    const char* words[] = {"alpha", "beta", "gamma", "delta"};
+    const char *words[] = {"alpha", "beta", "gamma", "delta"};
     const char levels[] = "VDIWEF";
     QStringList batch;
     for (int i = 0; i < 400000; ++i)
         batch.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
-                         .arg(i % 50).arg(i % 7).arg(QChar::fromLatin1(levels[i % 6])).arg(i % 13)
-                         .arg(QString::fromLatin1(words[i % 4])).arg(QString::fromLatin1(words[(i / 4) % 4])));
+                         .arg(i % 50)
+                         .arg(i % 7)
+                         .arg(QChar::fromLatin1(levels[i % 6]))
+                         .arg(i % 13)
+                         .arg(QString::fromLatin1(words[i % 4]))
+                         .arg(QString::fromLatin1(words[(i / 4) % 4])));
     seq.AddLines(batch);
     par.AddLines(batch);
     seq.UpdateDisplayLog();
@@ -159,17 +162,21 @@ namespace {
 
 QStringList MixedLines(int ACount)
 {
-    const char* words[] = {"alpha", "beta", "gamma", "delta"};
+    const char *words[] = {"alpha", "beta", "gamma", "delta"};
     const char levels[] = "VDIWEF";
     QStringList lines;
     for (int i = 0; i < ACount; ++i)
         lines.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
-                         .arg(i % 50).arg(i % 7).arg(QChar::fromLatin1(levels[i % 6])).arg(i % 13)
-                         .arg(QString::fromLatin1(words[i % 4])).arg(QString::fromLatin1(words[(i / 4) % 4])));
+                         .arg(i % 50)
+                         .arg(i % 7)
+                         .arg(QChar::fromLatin1(levels[i % 6]))
+                         .arg(i % 13)
+                         .arg(QString::fromLatin1(words[i % 4]))
+                         .arg(QString::fromLatin1(words[(i / 4) % 4])));
     return lines;
 }
 
-std::vector<std::int32_t> Rows(const TDisplayLogLineList& AList)
+std::vector<std::int32_t> Rows(const TDisplayLogLineList &AList)
 {
     std::vector<std::int32_t> rows;
     for (std::int32_t r = 0; r < AList.DisplayLogCount(); ++r)
@@ -182,10 +189,10 @@ std::vector<std::int32_t> Rows(const TDisplayLogLineList& AList)
 TEST(DisplayLogLineList, StepsGiveTheRowsOfOneUpdateAndAPrefixBetweenSteps)
 {
     struct TCase {
-        const char* Name;
+        const char *Name;
         TLogLevelSet Level;
-        const char* Terms;
-        const char* PID;
+        const char *Terms;
+        const char *PID;
         std::int32_t Step;
     };
     const TLogLevelSet all = TLogLevelSet::All();
@@ -199,7 +206,7 @@ TEST(DisplayLogLineList, StepsGiveTheRowsOfOneUpdateAndAPrefixBetweenSteps)
         {"zero is one record", all, "", "", 0},
     };
     const QStringList lines = MixedLines(3000);
-    for (const TCase& c : cases) {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TLogFilter filter;
         filter.SetLevel(c.Level);
@@ -213,7 +220,7 @@ TEST(DisplayLogLineList, StepsGiveTheRowsOfOneUpdateAndAPrefixBetweenSteps)
         const std::vector<std::int32_t> expected = Rows(whole);
 
         int notified = 0;
-        stepped.SetOnChangeDisplayLog([&](TDisplayLogLineList&) { ++notified; });
+        stepped.SetOnChangeDisplayLog([&](TDisplayLogLineList &) { ++notified; });
         stepped.AddLines(lines.mid(0, 2000));
         const std::int32_t step = std::max(c.Step, 1);
         int steps = 0;
@@ -299,7 +306,9 @@ TEST(DisplayLogLineList, FindText)
     t.Add("01-15 10:20:31.000 3 4 W Other: needle here");
     t.Add("01-15 10:20:32.000 5 6 E Third: NEEDLE again");
     t.Add("01-15   10:20:33.000 7 8 I Wide: x");
-    t.Add("t\x1Dp\x1Dq\x1DW\x1D" "app\x1D" "sep form");
+    t.Add("t\x1Dp\x1Dq\x1DW\x1D"
+          "app\x1D"
+          "sep form");
     t.List.UpdateDisplayLog();
     const auto down = TSearchDirection::Down;
     const auto up = TSearchDirection::Up;
@@ -308,7 +317,8 @@ TEST(DisplayLogLineList, FindText)
     EXPECT_EQ(t.List.FindText(u"needle", true, RowIndex(3), down), NoRow);
     EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(3), up), RowIndex(0));
     EXPECT_EQ(t.List.FindText(u"activity", false, RowIndex(4), down), NoRow) << "no wrap-around";
-    EXPECT_EQ(t.List.FindText(u"01-15 10:20:33", false, RowIndex(0), down), RowIndex(4)) << "Time joined with one blank";
+    EXPECT_EQ(t.List.FindText(u"01-15 10:20:33", false, RowIndex(0), down), RowIndex(4))
+        << "Time joined with one blank";
     EXPECT_EQ(t.List.FindText(u"sep form", false, RowIndex(0), down), RowIndex(5));
     EXPECT_EQ(t.List.FindText(u"appsep", false, RowIndex(0), down), NoRow);
     EXPECT_EQ(t.List.FindText(u"5 6", false, RowIndex(0), down), NoRow);
@@ -327,7 +337,7 @@ TEST(DisplayLogLineList, ParallelFindGivesNearestRow)
                                                      : QStringLiteral("01-15 10:20:30.123 1 2 I T: hay %1").arg(i));
     t.List.AddLines(lines);
     t.List.UpdateDisplayLog();
-    TDisplayLogLineList& l = t.List;
+    TDisplayLogLineList &l = t.List;
     const int starts[] = {0, 123, 124, 150000, 280123, 299999};
     for (int start : starts)
         for (auto dir : {TSearchDirection::Down, TSearchDirection::Up}) {
@@ -352,10 +362,10 @@ TEST(DisplayLogLineList, SaveFormatsByExtension)
     t.Filter.SetLevel({TLogLevel::Info, TLogLevel::None});
     t.List.UpdateDisplayLog();
 
-    const QByteArray original = "01-15 10:20:30.123  1234  5678 I ActivityManager: Start \"x\"\r\n--------- beginning of main\r\n";
-    const struct
-    {
-        const char* Name;
+    const QByteArray original =
+        "01-15 10:20:30.123  1234  5678 I ActivityManager: Start \"x\"\r\n--------- beginning of main\r\n";
+    const struct {
+        const char *Name;
         QByteArray Bytes;
     } cases[] = {
         {"a.log", original},
@@ -370,7 +380,7 @@ TEST(DisplayLogLineList, SaveFormatsByExtension)
                   "----- --:--:--.--- ? ? ? ? --------- beginning of main\r\n"},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dir.csv")));
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.Name));
         QString error;
         ASSERT_TRUE(t.List.SaveToFile(path, &error)) << c.Name << error.toStdString();
@@ -396,16 +406,15 @@ TEST(DisplayLogLineList, SaveFormatsByExtension)
 // bytes without an error of its own. The old file must stay and the save must fail.
 TEST(DisplayLogLineList, SaveCutShortInItsLastWriteKeepsTheOldFileAndFails)
 {
-    const struct
-    {
-        const char* Name;
+    const struct {
+        const char *Name;
         int Rows;
         rlim_t Limit;
     } cases[] = {
         {"2 MB, one write buffer, limit 1 MiB", 2000, rlim_t(1) << 20},
         {"small enough for the file's own buffer", 2, 600},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         QTemporaryDir dir;
         TFixture t;
         const std::string row(998, 'r');
@@ -445,8 +454,7 @@ TEST(DisplayLogLineList, SaveOntoAFullDiskKeepsTheOldFileAndFails)
     const QByteArray mountPoint = QFile::encodeName(dir.path());
     if (mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here";
-    struct TUnmount
-    {
+    struct TUnmount {
         QByteArray Path;
         ~TUnmount() { umount2(Path.constData(), MNT_DETACH); }
     } unmount{mountPoint};
@@ -515,6 +523,7 @@ TEST(DisplayLogLineList, FailedSaveKeepsExistingFileAndReportsError)
     EXPECT_FALSE(saved10MB);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadAll(target), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.log")}) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.log")})
+        << "no temporary file left";
 #endif
 }

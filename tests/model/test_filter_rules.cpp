@@ -9,10 +9,9 @@ namespace {
 
 TEST(SameTextAscii, FoldsOnlyTheAsciiLetters)
 {
-    struct TCase
-    {
-        const char16_t* A;
-        const char16_t* B;
+    struct TCase {
+        const char16_t *A;
+        const char16_t *B;
         bool Same;
     };
     const TCase Cases[] = {
@@ -21,11 +20,11 @@ TEST(SameTextAscii, FoldsOnlyTheAsciiLetters)
         {u"", u"", true},
         {u"abc", u"abcd", false},
         {u"\u00c4pfel", u"\u00e4pfel", false}, // A-umlaut is not an ASCII letter
-        {u"[", u"{", false},                  // 0x5B and 0x7B differ by 32 but are no letters
+        {u"[", u"{", false},                   // 0x5B and 0x7B differ by 32 but are no letters
         {u"@", u"`", false},
-        {u"ICU     ", u"icu", false},         // blanks count
+        {u"ICU     ", u"icu", false}, // blanks count
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         const QString A = QString::fromUtf16(Case.A);
         const QString B = QString::fromUtf16(Case.B);
         EXPECT_EQ(SameTextAscii(A, B), Case.Same) << A.toStdString() << " / " << B.toStdString();
@@ -37,9 +36,11 @@ TEST(AddAppNameHistory, NonAsciiLettersAreDistinctEntries)
 {
     QStringList History{QStringLiteral("\u00e4pfel"), QStringLiteral("other")};
     AddAppNameHistory(History, QStringLiteral("\u00c4pfel"));
-    EXPECT_EQ(History, (QStringList{QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4pfel"), QStringLiteral("other")}));
+    EXPECT_EQ(History,
+              (QStringList{QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4pfel"), QStringLiteral("other")}));
     AddAppNameHistory(History, QStringLiteral("OTHER"));
-    EXPECT_EQ(History, (QStringList{QStringLiteral("OTHER"), QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4pfel")}));
+    EXPECT_EQ(History,
+              (QStringList{QStringLiteral("OTHER"), QStringLiteral("\u00c4pfel"), QStringLiteral("\u00e4pfel")}));
 }
 
 TEST(AddAppNameHistory, KeepsAtMostTheLimitAndPaddedTexts)
@@ -56,15 +57,14 @@ TEST(AddAppNameHistory, KeepsAtMostTheLimitAndPaddedTexts)
 
 TEST(TypesNonDigit, DropsPrintableNonDigitsOnly)
 {
-    struct TCase
-    {
+    struct TCase {
         QString Typed;
         bool Dropped;
     };
     const TCase Cases[] = {
         {QStringLiteral("7"), false},
-        {QString(), false},                       // arrows, delete
-        {QString(QChar(8)), false},               // backspace
+        {QString(), false},         // arrows, delete
+        {QString(QChar(8)), false}, // backspace
         {QString(QChar(0x7f)), false},
         {QStringLiteral("a"), true},
         {QStringLiteral(" "), true},
@@ -72,7 +72,7 @@ TEST(TypesNonDigit, DropsPrintableNonDigitsOnly)
         {QString::fromUcs4(U"\U0001F600"), true}, // outside the basic plane: two units
         {QStringLiteral("12x"), true},
     };
-    for (const TCase& Case : Cases)
+    for (const TCase &Case : Cases)
         EXPECT_EQ(TypesNonDigit(Case.Typed), Case.Dropped) << Case.Typed.toStdString();
 }
 

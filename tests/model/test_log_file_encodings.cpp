@@ -46,8 +46,8 @@ TEST(ReadLogFileEncodings, ProgressGrowsToHundredForEveryEncoding)
         const QString path = WriteLog(dir, c, 120000);
         std::vector<int> progress;
         QString error;
-        const std::unique_ptr<TLogLineList> list =
-            ReadLogFile(path, [&](int APercent) { progress.push_back(APercent); }, nullptr, &error);
+        const std::unique_ptr<TLogLineList> list = ReadLogFile(
+            path, [&](int APercent) { progress.push_back(APercent); }, nullptr, &error);
         ASSERT_NE(list, nullptr) << error.toStdString();
         ASSERT_EQ(list->Count(), 120000);
         EXPECT_EQ(list->At(RecordIndex(0)).Body(), QStringLiteral("line 0 \u00E9\U0001F600"));
@@ -70,7 +70,12 @@ TEST(ReadLogFileEncodings, CancelIsKeptForEveryEncoding)
         QString error;
         // The first progress figure asks to stop: the read ends without a list and without error.
         const std::unique_ptr<TLogLineList> list = ReadLogFile(
-            path, [&](int) { ++reports; cancel = true; }, &cancel, &error);
+            path,
+            [&](int) {
+                ++reports;
+                cancel = true;
+            },
+            &cancel, &error);
         EXPECT_EQ(list, nullptr);
         EXPECT_EQ(reports, 1);
         EXPECT_TRUE(error.isEmpty());
@@ -82,8 +87,12 @@ TEST(ReadLogFileEncodings, LoneSurrogateInUtf16FileIsReplacementCharacterInShort
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lone.log"));
     QByteArray bytes("\xFF\xFE", 2);
-    const auto add = [&](char16_t AUnit) { bytes.append(static_cast<char>(AUnit & 0xFF)).append(static_cast<char>(AUnit >> 8)); };
-    add(u'a'); add(0xD800); add(u'\n');
+    const auto add = [&](char16_t AUnit) {
+        bytes.append(static_cast<char>(AUnit & 0xFF)).append(static_cast<char>(AUnit >> 8));
+    };
+    add(u'a');
+    add(0xD800);
+    add(u'\n');
     for (int i = 0; i < 70000; ++i)
         add(u'x');
     add(0xDC00);

@@ -23,76 +23,98 @@ constexpr std::size_t MinPackedChunks = 24;
 // Records read at random: each read there unpacks a chunk.
 constexpr std::size_t RandomReads = 3000;
 
-constexpr TLogField AllFields[] = {TLogField::Time, TLogField::PId, TLogField::TId, TLogField::Level,
+constexpr TLogField AllFields[] = {TLogField::Time, TLogField::PId,  TLogField::TId, TLogField::Level,
                                    TLogField::App,  TLogField::Body, TLogField::Line};
 
-std::string Threadtime(std::mt19937& ARandom, std::size_t ABodyLength)
+std::string Threadtime(std::mt19937 &ARandom, std::size_t ABodyLength)
 {
-    std::string line = "06-17 10:20:30." + std::to_string(100 + ARandom() % 900) + "  " + std::to_string(ARandom() % 30000)
-                     + "  " + std::to_string(ARandom() % 30000) + " " + "VDIWEF"[ARandom() % 6] + " Tag"
-                     + std::to_string(ARandom() % 50) + ": ";
+    std::string line = "06-17 10:20:30." + std::to_string(100 + ARandom() % 900) + "  " +
+                       std::to_string(ARandom() % 30000) + "  " + std::to_string(ARandom() % 30000) + " " +
+                       "VDIWEF"[ARandom() % 6] + " Tag" + std::to_string(ARandom() % 50) + ": ";
     while (line.size() < ABodyLength + 40)
         line += "word" + std::to_string(ARandom() % 1000) + ' ';
     return line;
 }
 
-struct TStoreCase
-{
-    const char* Name;
+struct TStoreCase {
+    const char *Name;
     // The line at position i of the log.
-    std::function<std::string(std::mt19937&, std::size_t)> Line;
+    std::function<std::string(std::mt19937 &, std::size_t)> Line;
 };
 
 std::vector<TStoreCase> StoreCases()
 {
     return {
         {"lengths that put chunk ends everywhere",
-         [](std::mt19937& r, std::size_t) { return Threadtime(r, r() % 300); }},
-        {"empty lines and lines of blanks among them",
-         [](std::mt19937& r, std::size_t i) {
-             return i % 3 == 0 ? std::string() : i % 7 == 0 ? std::string(i % 5, ' ') : Threadtime(r, 60);
-         },
+         [](std::mt19937 &r, std::size_t) { return Threadtime(r, r() % 300); }},
+        {
+            "empty lines and lines of blanks among them",
+            [](std::mt19937 &r, std::size_t i) {
+                return i % 3 == 0 ? std::string() : i % 7 == 0 ? std::string(i % 5, ' ') : Threadtime(r, 60);
+            },
         },
-        {"odd bytes: invalid UTF-8, NUL, CR, U+001D, a lone surrogate",
-         [](std::mt19937& r, std::size_t i) {
-             std::string line = Threadtime(r, 40);
-             switch (i % 6) {
-             case 0: line += "\xFF\xC3"; break;
-             case 1: line += std::string("a\0b", 3); break;
-             case 2: line += "\rx"; break;
-             case 3: line = "06-17 10:20:30.000\x1D" "12\x1D" "34\x1D" "I\x1D" "Tag\x1D" "body " + line; break;
-             case 4: line += "\xED\xA0\x80"; break;
-             default: break;
-             }
-             return line;
-         },
+        {
+            "odd bytes: invalid UTF-8, NUL, CR, U+001D, a lone surrogate",
+            [](std::mt19937 &r, std::size_t i) {
+                std::string line = Threadtime(r, 40);
+                switch (i % 6) {
+                case 0:
+                    line += "\xFF\xC3";
+                    break;
+                case 1:
+                    line += std::string("a\0b", 3);
+                    break;
+                case 2:
+                    line += "\rx";
+                    break;
+                case 3:
+                    line = "06-17 10:20:30.000\x1D"
+                           "12\x1D"
+                           "34\x1D"
+                           "I\x1D"
+                           "Tag\x1D"
+                           "body " +
+                           line;
+                    break;
+                case 4:
+                    line += "\xED\xA0\x80";
+                    break;
+                default:
+                    break;
+                }
+                return line;
+            },
         },
-        {"several blanks between date and time",
-         [](std::mt19937& r, std::size_t) {
-             std::string line = Threadtime(r, 50);
-             line.insert(5, "   ");
-             return line;
-         },
+        {
+            "several blanks between date and time",
+            [](std::mt19937 &r, std::size_t) {
+                std::string line = Threadtime(r, 50);
+                line.insert(5, "   ");
+                return line;
+            },
         },
-        {"lines longer than a chunk, and around the size that gets a chunk of its own",
-         [](std::mt19937& r, std::size_t i) {
-             static constexpr std::size_t Long[] = {16383, 16384, 16385, 65535, 65536, 70000};
-             return i % 200 == 0 ? Threadtime(r, Long[(i / 200) % std::size(Long)]) : Threadtime(r, 80);
-         },
+        {
+            "lines longer than a chunk, and around the size that gets a chunk of its own",
+            [](std::mt19937 &r, std::size_t i) {
+                static constexpr std::size_t Long[] = {16383, 16384, 16385, 65535, 65536, 70000};
+                return i % 200 == 0 ? Threadtime(r, Long[(i / 200) % std::size(Long)]) : Threadtime(r, 80);
+            },
         },
-        {"one huge line in the middle",
-         [](std::mt19937& r, std::size_t i) { return i == 20000 ? Threadtime(r, std::size_t{5} << 20) : Threadtime(r, 80); },
+        {
+            "one huge line in the middle",
+            [](std::mt19937 &r, std::size_t i) {
+                return i == 20000 ? Threadtime(r, std::size_t{5} << 20) : Threadtime(r, 80);
+            },
         },
     };
 }
 
-struct TFilled
-{
+struct TFilled {
     std::vector<std::string> Lines;
     std::vector<TLogLine> Expected; // each line parsed on its own
 };
 
-TFilled Fill(const TStoreCase& ACase, TLogLineList& AList, std::size_t ABytes = StoreBytes)
+TFilled Fill(const TStoreCase &ACase, TLogLineList &AList, std::size_t ABytes = StoreBytes)
 {
     TFilled f;
     std::mt19937 random(17);
@@ -113,12 +135,12 @@ TFilled Fill(const TStoreCase& ACase, TLogLineList& AList, std::size_t ABytes = 
 }
 
 // Records of AList that differ from the expected ones in any field, read in AOrder.
-std::size_t Mismatches(const TLogLineList& AList, const std::vector<TLogLine>& AExpected,
-                       const std::vector<std::int32_t>& AOrder)
+std::size_t Mismatches(const TLogLineList &AList, const std::vector<TLogLine> &AExpected,
+                       const std::vector<std::int32_t> &AOrder)
 {
     std::size_t bad = 0;
     for (std::int32_t i : AOrder) {
-        const TLogLine& want = AExpected[static_cast<std::size_t>(i)];
+        const TLogLine &want = AExpected[static_cast<std::size_t>(i)];
         const TLogLine got = AList.At(RecordIndex(i));
         bad += AList.LevelOf(RecordIndex(i)) != GetLogLevel(want) ? 1 : 0;
         for (TLogField f : AllFields)
@@ -146,7 +168,7 @@ std::vector<std::int32_t> Orders(std::int32_t ACount, unsigned ASeed)
 
 TEST(LogStore, PackedRecordsReadBackAsParsedInAnyOrder)
 {
-    for (const TStoreCase& c : StoreCases()) {
+    for (const TStoreCase &c : StoreCases()) {
         SCOPED_TRACE(c.Name);
         TLogLineList list;
         const TFilled f = Fill(c, list);
@@ -172,7 +194,8 @@ TEST(LogStore, ValuesAndViewsOutliveTheCacheAndTheList)
     const std::string_view view = list.FieldView(RecordIndex(0), TLogField::Line);
     const std::int32_t step = list.Count() / static_cast<std::int32_t>(TLogLineList::ViewBlocks);
     for (std::int32_t k = 1; k < static_cast<std::int32_t>(TLogLineList::ViewBlocks); ++k)
-        EXPECT_EQ(list.FieldView(RecordIndex(k * step), TLogField::Line), f.Expected[static_cast<std::size_t>(k * step)].FieldView(TLogField::Line));
+        EXPECT_EQ(list.FieldView(RecordIndex(k * step), TLogField::Line),
+                  f.Expected[static_cast<std::size_t>(k * step)].FieldView(TLogField::Line));
     EXPECT_EQ(view, f.Lines[0]);
     EXPECT_EQ(Mismatches(list, f.Expected, order), 0u);
     list.Clear();
@@ -238,7 +261,7 @@ TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)
     list.ClearDisplayLog();
     list.UpdateDisplayLog();
     std::int32_t want = 0;
-    for (const TLogLine& line : f.Expected)
+    for (const TLogLine &line : f.Expected)
         want += filter.IsMatch(line) ? 1 : 0;
     EXPECT_EQ(list.DisplayLogCount(), want);
     EXPECT_GT(want, 0);
@@ -247,7 +270,7 @@ TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)
     const QString name = dir.filePath(QStringLiteral("rows.log"));
     ASSERT_TRUE(list.SaveToFile(name));
     std::string expected;
-    for (const TLogLine& line : f.Expected)
+    for (const TLogLine &line : f.Expected)
         if (filter.IsMatch(line))
             expected.append(line.FieldView(TLogField::Line)).append("\r\n");
     QFile saved(name);

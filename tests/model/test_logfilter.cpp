@@ -4,10 +4,11 @@
 
 namespace {
 
-TLogLine Rec(const char* ATag, const char* ABody, const char* APid = "100", const char* ATid = "200", const char* ALevel = "I")
+TLogLine Rec(const char *ATag, const char *ABody, const char *APid = "100", const char *ATid = "200",
+             const char *ALevel = "I")
 {
-    return TLogLine::CreateFromUtf8(std::string("01-15 10:20:30.123 ") + APid + " " + ATid + " " + ALevel + " " + ATag
-                                    + ": " + ABody);
+    return TLogLine::CreateFromUtf8(std::string("01-15 10:20:30.123 ") + APid + " " + ATid + " " + ALevel + " " + ATag +
+                                    ": " + ABody);
 }
 
 TLogFilter AllLevels()
@@ -20,7 +21,7 @@ TLogFilter AllLevels()
 }
 
 // Checks the record path and the stored-record path give the same verdict.
-bool Passes(const TLogFilter& AFilter, const TLogLine& ALine)
+bool Passes(const TLogFilter &AFilter, const TLogLine &ALine)
 {
     TLogLineList list;
     list.Add(ALine);
@@ -33,9 +34,8 @@ bool Passes(const TLogFilter& AFilter, const TLogLine& ALine)
 
 TEST(LogFilterTerms, Parse)
 {
-    const struct
-    {
-        const char* Text;
+    const struct {
+        const char *Text;
         QStringList Terms;
     } cases[] = {
         {"foo", {"FOO"}},
@@ -50,7 +50,7 @@ TEST(LogFilterTerms, Parse)
         {"", {}},
         {"   ", {}},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(TMatchTerms::ParseTerms(QString::fromUtf8(c.Text)), c.Terms) << c.Text;
     EXPECT_EQ(TMatchTerms::ParseTerms(QString::fromUtf16(u"a\0b c", 5)), QStringList{QStringLiteral("A")});
 
@@ -62,11 +62,10 @@ TEST(LogFilterTerms, Parse)
 
 TEST(LogFilterTerms, Verdicts)
 {
-    const struct
-    {
-        const char* Filter;
-        const char* Tag;
-        const char* Body;
+    const struct {
+        const char *Filter;
+        const char *Tag;
+        const char *Body;
         bool Pass;
     } cases[] = {
         {"foo", "Tag", "has Foo inside", true},
@@ -93,7 +92,7 @@ TEST(LogFilterTerms, Verdicts)
         {"   ", "x", "y", true},
         {"\xC3\xA9", "x", "\xC3\x89", false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         TLogFilter f = AllLevels();
         f.SetFilter(QString::fromUtf8(c.Filter));
         EXPECT_EQ(Passes(f, Rec(c.Tag, c.Body)), c.Pass) << c.Filter << " / " << c.Tag << " / " << c.Body;

@@ -12,16 +12,15 @@
 
 namespace {
 
-struct TParseCase
-{
-    const char* Name;
+struct TParseCase {
+    const char *Name;
     std::string Line; // UTF-8
-    const char* Time;
-    const char* PId;
-    const char* TId;
-    const char* Level;
-    const char* App;
-    const char* Body;
+    const char *Time;
+    const char *PId;
+    const char *TId;
+    const char *Level;
+    const char *App;
+    const char *Body;
 };
 
 const std::string Fb = "----- --:--:--.---";
@@ -35,8 +34,8 @@ std::vector<TParseCase> ParseCases()
          "321", "400", "D", "Tag     ", "hello world"},
         {"first colon-blank splits", "01-15 10:20:30.123 1 2 W a:b: c: d", "01-15 10:20:30.123", "1", "2", "W", "a:b",
          "c: d"},
-        {"no colon-blank", "01-15 10:20:30.123 1 2 warning some words here", "01-15 10:20:30.123", "1", "2",
-         "warning", "", "some words here"},
+        {"no colon-blank", "01-15 10:20:30.123 1 2 warning some words here", "01-15 10:20:30.123", "1", "2", "warning",
+         "", "some words here"},
         {"rest keeps extra leading blanks", "01-15 10:20:30.123 1 2 I   x: y", "01-15 10:20:30.123", "1", "2", "I",
          "  x", "y"},
         {"two blanks inside time", "01-15  10:20:30.123 1 2 E T: b", "01-15 10:20:30.123", "1", "2", "E", "T", "b"},
@@ -49,23 +48,44 @@ std::vector<TParseCase> ParseCases()
          "01-15\t10:20:30.123\t1\t2\tI\tT: b"},
         {"body colon at start of rest", "01-15 10:20:30.123 1 2 I : msg", "01-15 10:20:30.123", "1", "2", "I", "",
          "msg"},
-        {"non-ASCII tag and body", "01-15 10:20:30.123 1 2 I \xC3\xA9t\xC3\xA9: \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
-         "01-15 10:20:30.123", "1", "2", "I", "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
-        {"separated form", "t1\x1Dp\x1Dq\x1DW\x1D" "app\x1D" "body text", "t1", "p", "q", "W", "app", "body text"},
+        {"non-ASCII tag and body",
+         "01-15 10:20:30.123 1 2 I \xC3\xA9t\xC3\xA9: \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "01-15 10:20:30.123",
+         "1", "2", "I", "\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"separated form",
+         "t1\x1Dp\x1Dq\x1DW\x1D"
+         "app\x1D"
+         "body text",
+         "t1", "p", "q", "W", "app", "body text"},
         {"separated form, empty field shifts", "t1\x1D\x1Dp\x1Dq", "t1", "p", "q", "", "", ""},
-        {"separated form, rest keeps separators", "a\x1D" "b\x1D" "c\x1D" "d\x1D" "e\x1D\x1D" "f\x1Dg", "a", "b", "c",
-         "d", "e", "\x1D" "f\x1Dg"},
-        {"leading separator is a logcat line", "\x1D" "a b c d e f: g", "\x1D" "a b", "c", "d", "e", "f", "g"},
+        {"separated form, rest keeps separators",
+         "a\x1D"
+         "b\x1D"
+         "c\x1D"
+         "d\x1D"
+         "e\x1D\x1D"
+         "f\x1Dg",
+         "a", "b", "c", "d", "e",
+         "\x1D"
+         "f\x1Dg"},
+        {"leading separator is a logcat line",
+         "\x1D"
+         "a b c d e f: g",
+         "\x1D"
+         "a b",
+         "c", "d", "e", "f", "g"},
     };
 }
 
-std::string S(const QString& AText) { return AText.toStdString(); }
+std::string S(const QString &AText)
+{
+    return AText.toStdString();
+}
 
 } // namespace
 
 TEST(LogLineParse, Table)
 {
-    for (const auto& c : ParseCases()) {
+    for (const auto &c : ParseCases()) {
         SCOPED_TRACE(c.Name);
         for (int via = 0; via < 3; ++via) {
             TLogLine line;
@@ -90,7 +110,7 @@ TEST(LogLineParse, Table)
 TEST(LogLineParse, StoredViewsMatchValueAndSurviveCopy)
 {
     TLogLineList list;
-    for (const auto& c : ParseCases())
+    for (const auto &c : ParseCases())
         list.AddUtf8(c.Line);
     TLogLineList copy;
     copy.AddRange(list);
@@ -128,8 +148,10 @@ TEST(LogLineParse, HugeLineAndNul)
 TEST(LogLineParse, InvalidUtf8BecomesReplacement)
 {
     TLogLineList list;
-    list.AddUtf8("01-15 10:20:30.123 1 2 I T: a\xFF" "b\xC3");
-    EXPECT_EQ(list.FieldView(RecordIndex(0), TLogField::Body), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    list.AddUtf8("01-15 10:20:30.123 1 2 I T: a\xFF"
+                 "b\xC3");
+    EXPECT_EQ(list.FieldView(RecordIndex(0), TLogField::Body), "a\xEF\xBF\xBD"
+                                                               "b\xEF\xBF\xBD");
     EXPECT_EQ(TLogLine::CreateFromUtf8("\xED\xA0\x80").Body(), QString(3, QChar(0xFFFD)));
 }
 
@@ -140,11 +162,11 @@ TEST(LogLine, NoMatchAndLevels)
     EXPECT_TRUE(none.Time().isEmpty() && none.Body().isEmpty() && none.Line().isEmpty() && none.App().isEmpty());
     EXPECT_EQ(GetLogLevel(none), TLogLevel::None);
 
-    const std::pair<const char*, TLogLevel> levels[] = {
-        {"V", TLogLevel::Verbose}, {"D", TLogLevel::Debug}, {"I", TLogLevel::Info},  {"W", TLogLevel::Warn},
-        {"E", TLogLevel::Error},   {"F", TLogLevel::Fatal}, {"A", TLogLevel::None},  {"?", TLogLevel::None},
+    const std::pair<const char *, TLogLevel> levels[] = {
+        {"V", TLogLevel::Verbose}, {"D", TLogLevel::Debug}, {"I", TLogLevel::Info},       {"W", TLogLevel::Warn},
+        {"E", TLogLevel::Error},   {"F", TLogLevel::Fatal}, {"A", TLogLevel::None},       {"?", TLogLevel::None},
         {"", TLogLevel::None},     {"w", TLogLevel::Warn},  {"warning", TLogLevel::Warn}, {"e", TLogLevel::Error}};
-    for (const auto& [text, level] : levels)
+    for (const auto &[text, level] : levels)
         EXPECT_EQ(GetLogLevel(std::string_view(text)), level) << text;
     EXPECT_EQ(GetLogLevel(TLogLine::Create(QStringLiteral("--------- beginning of main"))), TLogLevel::None);
 
@@ -156,7 +178,8 @@ TEST(LogLine, NoMatchAndLevels)
 
 TEST(LogLine, FindText)
 {
-    const TLogLine line = TLogLine::Create(QStringLiteral("01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc"));
+    const TLogLine line =
+        TLogLine::Create(QStringLiteral("01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc"));
     EXPECT_TRUE(line.FindText(u"activity", false));
     EXPECT_FALSE(line.FindText(u"activity", true));
     EXPECT_TRUE(line.FindText(u"Activity", true));
@@ -175,16 +198,17 @@ TEST(LogLine, FindText)
 
 TEST(LogLine, ToString)
 {
-    const TLogLine line = TLogLine::Create(QStringLiteral("01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc"));
+    const TLogLine line =
+        TLogLine::Create(QStringLiteral("01-15 10:20:30.123  1234  5678 I ActivityManager: Start proc"));
     EXPECT_EQ(line.ToString(TFormatType::ftOriginal), line.Line());
     EXPECT_EQ(S(line.ToString(TFormatType::ftTab)), "01-15 10:20:30.123\t1234\t5678\tI\tActivityManager\tStart proc");
     EXPECT_EQ(S(line.ToString(TFormatType::ftSpace)), "01-15 10:20:30.123 1234 5678 I ActivityManager Start proc");
-    EXPECT_EQ(S(line.ToString(TFormatType::ftComma)), "\"01-15 10:20:30.123\",1234,5678,I,ActivityManager,\"Start proc\"");
+    EXPECT_EQ(S(line.ToString(TFormatType::ftComma)),
+              "\"01-15 10:20:30.123\",1234,5678,I,ActivityManager,\"Start proc\"");
 
-    const struct
-    {
-        const char* Body;
-        const char* Csv;
+    const struct {
+        const char *Body;
+        const char *Csv;
     } csv[] = {
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"a,b", "\"a,b\""},
@@ -193,17 +217,19 @@ TEST(LogLine, ToString)
         {"\xC3\xA9\xE6\x97\xA5", "\xC3\xA9\xE6\x97\xA5"},
         {"", ""},
     };
-    for (const auto& c : csv) {
+    for (const auto &c : csv) {
         const TLogLine l = TLogLine::CreateFromUtf8(std::string("01-15 10:20:30.123 1 2 W T: ") + c.Body);
-        EXPECT_EQ(S(l.ToString(TFormatType::ftComma)), std::string("\"01-15 10:20:30.123\",1,2,W,T,") + c.Csv) << c.Body;
+        EXPECT_EQ(S(l.ToString(TFormatType::ftComma)), std::string("\"01-15 10:20:30.123\",1,2,W,T,") + c.Csv)
+            << c.Body;
     }
     const TLogLine banner = TLogLine::Create(QStringLiteral("--------- beginning of main"));
-    EXPECT_EQ(S(banner.ToString(TFormatType::ftComma)), "\"----- --:--:--.---\",?,?,?,?,\"--------- beginning of main\"");
+    EXPECT_EQ(S(banner.ToString(TFormatType::ftComma)),
+              "\"----- --:--:--.---\",?,?,?,?,\"--------- beginning of main\"");
     EXPECT_TRUE(line.ToString(TFormatType::ftCancel).isEmpty());
 }
 
 namespace {
-QString WriteFile(const QTemporaryDir& ADir, const char* AName, const QByteArray& ABytes)
+QString WriteFile(const QTemporaryDir &ADir, const char *AName, const QByteArray &ABytes)
 {
     const QString path = ADir.filePath(QString::fromLatin1(AName));
     QFile f(path);
@@ -212,7 +238,7 @@ QString WriteFile(const QTemporaryDir& ADir, const char* AName, const QByteArray
     return path;
 }
 
-std::vector<std::string> Bodies(const TLogLineList& AList)
+std::vector<std::string> Bodies(const TLogLineList &AList)
 {
     std::vector<std::string> out;
     for (std::int32_t i = 0; i < AList.Count(); ++i)
@@ -225,9 +251,8 @@ TEST(LoadFromLogFile, LineEndsAndEncodings)
 {
     QTemporaryDir dir;
     using V = std::vector<std::string>;
-    const struct
-    {
-        const char* Name;
+    const struct {
+        const char *Name;
         QByteArray Bytes;
         V Lines;
     } cases[] = {
@@ -239,10 +264,14 @@ TEST(LoadFromLogFile, LineEndsAndEncodings)
         {"utf8 bom skipped", QByteArray("\xEF\xBB\xBFx\r\n"), V{"x"}},
         {"invalid bytes", QByteArray("a\xFFz\n\xC0\n"), V{"a\xEF\xBF\xBDz", "\xEF\xBF\xBD"}},
         {"nul bytes", QByteArray("a\0b\n\0\n", 6), V{std::string("a\0b", 3), std::string("\0", 1)}},
-        {"utf16le bom", QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), V{"a", "\xC3\xA9"}},
+        {"utf16le bom",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\xE9\0",
+                    10),
+         V{"a", "\xC3\xA9"}},
         {"utf16be bom", QByteArray("\xFE\xFF\0a\0\n\0b", 8), V{"a", "b"}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         QString error;
         auto list = TLogLineList::LoadFromLogFile(WriteFile(dir, c.Name, c.Bytes), &error);
@@ -271,7 +300,8 @@ TEST(LoadFromLogFile, BigFileSplitAcrossThreadsKeepsEveryLine)
     QByteArray bytes;
     std::vector<std::string> expected;
     for (int i = 0; bytes.size() < (20 << 20); ++i) {
-        std::string line = "01-15 10:20:30.123 " + std::to_string(i) + " 7 I Tag: body " + std::string(static_cast<std::size_t>(i % 97), 'b');
+        std::string line = "01-15 10:20:30.123 " + std::to_string(i) + " 7 I Tag: body " +
+                           std::string(static_cast<std::size_t>(i % 97), 'b');
         if (i == 1000)
             line.append(9 << 20, 'H');
         if (i % 5000 == 7)
@@ -287,7 +317,8 @@ TEST(LoadFromLogFile, BigFileSplitAcrossThreadsKeepsEveryLine)
         ASSERT_EQ(list->FieldView(RecordIndex(static_cast<std::int32_t>(i)), TLogField::Line), expected[i]) << i;
     EXPECT_EQ(list->FieldView(RecordIndex(5), TLogField::PId), "5");
     for (std::size_t i = 7; i < expected.size(); i += 5000)
-        ASSERT_EQ(list->FieldView(RecordIndex(static_cast<std::int32_t>(i)), TLogField::Time), "01-15 10:20:30.123") << i;
+        ASSERT_EQ(list->FieldView(RecordIndex(static_cast<std::int32_t>(i)), TLogField::Time), "01-15 10:20:30.123")
+            << i;
 }
 
 TEST(LoadFromLogFile, FiftyMegabyteLine)
@@ -307,16 +338,24 @@ TEST(LogLineList, AppendMoveKeepsEveryKindOfRecord)
     // Wide records (separated form, split time, long line) live in a side table and
     // big lines in chunks of their own; moving one list onto another remaps both.
     const std::string longLine = "01-15 10:20:30.123 1 2 I Long: " + std::string(300000, 'L');
-    const std::vector<std::string> a = {"01-15 10:20:30.123 1 2 I A: one", "t\x1Dp\x1Dq\x1D" "E\x1D" "sep\x1D" "a",
+    const std::vector<std::string> a = {"01-15 10:20:30.123 1 2 I A: one",
+                                        "t\x1Dp\x1Dq\x1D"
+                                        "E\x1D"
+                                        "sep\x1D"
+                                        "a",
                                         "banner line"};
     const std::vector<std::string> b = {"01-15  10:20:30.123 3 4 W B: split time", longLine,
-                                        "x\x1Dy\x1Dz\x1D" "F\x1D" "sep2\x1D" "b", "01-15 10:20:30.123 5 6 D C: after"};
+                                        "x\x1Dy\x1Dz\x1D"
+                                        "F\x1D"
+                                        "sep2\x1D"
+                                        "b",
+                                        "01-15 10:20:30.123 5 6 D C: after"};
     TLogLineList first, second, expected;
-    for (const auto& l : a) {
+    for (const auto &l : a) {
         first.AddUtf8(l);
         expected.AddUtf8(l);
     }
-    for (const auto& l : b) {
+    for (const auto &l : b) {
         second.AddUtf8(l);
         expected.AddUtf8(l);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Dump(const TProcessList& AList)
+QString Dump(const TProcessList &AList)
 {
     QStringList rows;
     for (int row = 0; row < AList.FilteredCount(); ++row)
@@ -19,7 +19,7 @@ QString Dump(const TProcessList& AList)
     return rows.join(u'\n');
 }
 
-TProcessList ListOf(const QStringList& ANames, const QStringList& APIDs)
+TProcessList ListOf(const QStringList &ANames, const QStringList &APIDs)
 {
     QStringList lines{QStringLiteral("USER PID PPID VSZ RSS WCHAN ADDR S NAME")};
     for (qsizetype i = 0; i < ANames.size(); ++i)
@@ -27,9 +27,8 @@ TProcessList ListOf(const QStringList& ANames, const QStringList& APIDs)
     return TProcessList::Parse(lines);
 }
 
-struct ParseCase
-{
-    const char* Name;
+struct ParseCase {
+    const char *Name;
     QString Line;
     QString Expected; // "pid|name", or empty when the line is skipped
 };
@@ -52,7 +51,7 @@ TEST(ProcessParse, OneLineAfterTheHeader)
         {"leading blank", QStringLiteral(" root 1 0 8904 784 ffffffff 00000000 S /init"), QString()},
         {"non-ASCII name", QStringLiteral("u 42 1 2 3 w 0 S 名前 ü"), QStringLiteral("42|名前 ü")},
     };
-    for (const ParseCase& c : cases) {
+    for (const ParseCase &c : cases) {
         const TProcessList list = TProcessList::Parse({QStringLiteral("HEADER"), c.Line});
         EXPECT_EQ(Dump(list), c.Expected) << c.Name;
     }
@@ -69,8 +68,9 @@ TEST(ProcessParse, FirstLineIsAlwaysSkipped)
 
 TEST(ProcessParse, BothListingsInPsOrder)
 {
-    EXPECT_EQ(Dump(TProcessList::Parse(SplitProcessOutput(kToolboxListing))),
-              QStringLiteral("1|/init\n2|kthreadd\n567|system_server\n1234|com.example.app\n99|/system/bin/media server"));
+    EXPECT_EQ(
+        Dump(TProcessList::Parse(SplitProcessOutput(kToolboxListing))),
+        QStringLiteral("1|/init\n2|kthreadd\n567|system_server\n1234|com.example.app\n99|/system/bin/media server"));
     EXPECT_EQ(Dump(TProcessList::Parse(SplitProcessOutput(kToyboxListing))),
               QStringLiteral("1|init\n100|[kthreadd]\n900|system_server\n23456|com.Example.Mail"));
 }
@@ -81,7 +81,8 @@ TEST(ProcessParse, SplitsAtEveryKindOfLineEnd)
     const QString output = QStringLiteral("H\r\r\nu 1 a b c d e S one\r\nu 2 a b c d e S two\ru 3 a b c d e S three\n"
                                           "u 4 a b c d e S four");
     EXPECT_EQ(Dump(TProcessList::Parse(SplitProcessOutput(output))), QStringLiteral("1|one\n2|two\n3|three\n4|four"));
-    EXPECT_EQ(SplitProcessOutput(QStringLiteral("a\r\nb\r\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(SplitProcessOutput(QStringLiteral("a\r\nb\r\n")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_TRUE(SplitProcessOutput(QString()).isEmpty());
 }
 
@@ -98,7 +99,8 @@ TEST(ProcessFilter, IgnoresCaseAndLeavesThePidAlone)
     EXPECT_EQ(list.FilteredCount(), 5);
 
     // Casing beyond ASCII.
-    TProcessList cafe = ListOf({QStringLiteral("café.app"), QStringLiteral("other")}, {QStringLiteral("1"), QStringLiteral("2")});
+    TProcessList cafe =
+        ListOf({QStringLiteral("café.app"), QStringLiteral("other")}, {QStringLiteral("1"), QStringLiteral("2")});
     cafe.SetFilter(QStringLiteral("CAFÉ"));
     EXPECT_EQ(Dump(cafe), QStringLiteral("1|café.app"));
 }
@@ -116,10 +118,10 @@ TEST(ProcessFilter, CellsOutsideTheViewAreEmpty)
 
 TEST(ProcessSort, ByPidNumericallyWithNonNumericFirst)
 {
-    TProcessList list = ListOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                                QStringLiteral("e")},
-                               {QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("x"), QStringLiteral("2"),
-                                QStringLiteral("1000")});
+    TProcessList list = ListOf(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")},
+        {QStringLiteral("100"), QStringLiteral("99"), QStringLiteral("x"), QStringLiteral("2"),
+         QStringLiteral("1000")});
     list.SortByPID();
     EXPECT_EQ(Dump(list), QStringLiteral("x|c\n2|d\n99|b\n100|a\n1000|e"));
 
@@ -131,10 +133,10 @@ TEST(ProcessSort, ByPidNumericallyWithNonNumericFirst)
 
 TEST(ProcessSort, ByNameOrdinalUpperCaseFirst)
 {
-    TProcessList list = ListOf({QStringLiteral("zygote"), QStringLiteral("Zygote"), QStringLiteral("adbd"),
-                                QStringLiteral("Binder"), QStringLiteral("_x")},
-                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                QStringLiteral("5")});
+    TProcessList list = ListOf(
+        {QStringLiteral("zygote"), QStringLiteral("Zygote"), QStringLiteral("adbd"), QStringLiteral("Binder"),
+         QStringLiteral("_x")},
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
     list.SortByProcess();
     EXPECT_EQ(Dump(list), QStringLiteral("4|Binder\n2|Zygote\n5|_x\n3|adbd\n1|zygote"));
 }
@@ -153,7 +155,7 @@ TEST(ProcessSort, SortsAllItemsUnderAFilter)
 TEST(ProcessQuery, AsksForAllProcessesFirst)
 {
     QList<QStringList> calls;
-    const QStringList lines = QueryProcessListing(QStringLiteral("dev1"), [&](const QStringList& AArguments) {
+    const QStringList lines = QueryProcessListing(QStringLiteral("dev1"), [&](const QStringList &AArguments) {
         calls << AArguments;
         return kToyboxListing;
     });
@@ -164,9 +166,9 @@ TEST(ProcessQuery, AsksForAllProcessesFirst)
 
 TEST(ProcessQuery, FallsBackToPlainPsWhenAllListsNothing)
 {
-    for (const QString& first : {kHeaderOnly, QString(), QStringLiteral("bad argument: -A\n")}) {
+    for (const QString &first : {kHeaderOnly, QString(), QStringLiteral("bad argument: -A\n")}) {
         QList<QStringList> calls;
-        const QStringList lines = QueryProcessListing(QStringLiteral("dev1"), [&](const QStringList& AArguments) {
+        const QStringList lines = QueryProcessListing(QStringLiteral("dev1"), [&](const QStringList &AArguments) {
             calls << AArguments;
             return calls.size() == 1 ? first : kToolboxListing;
         });
@@ -192,7 +194,7 @@ TEST(ProcessQuery, AgainstTheAdbStandIn)
     qputenv("FAKEADB_SCENARIO", scenario.toLocal8Bit());
     qputenv("FAKEADB_RECORD", record.toLocal8Bit());
 
-    const TAdbRunner run = [](const QStringList& AArguments) {
+    const TAdbRunner run = [](const QStringList &AArguments) {
         QString output;
         RunProgramCaptured(QStringLiteral(FAKEADB_PATH), AArguments, output);
         return output;

@@ -11,7 +11,7 @@ namespace {
 
 // Runs a script of words: "sel R" (plain click), "shift R", "ctrl R", "alt R",
 // "count N" (SetRowCount), "rows R R ... ;" (SetRows), "all N" (every row of N).
-void RunScript(TRowSelection& S, const std::string& AScript)
+void RunScript(TRowSelection &S, const std::string &AScript)
 {
     std::istringstream in(AScript);
     std::string op;
@@ -43,25 +43,22 @@ void RunScript(TRowSelection& S, const std::string& AScript)
     }
 }
 
-struct TCase
-{
-    const char* Script;
-    const char* Rows;
+struct TCase {
+    const char *Script;
+    const char *Rows;
     int Anchor;
 };
 
-void PrintTo(const TCase& ACase, std::ostream* AOut)
+void PrintTo(const TCase &ACase, std::ostream *AOut)
 {
     *AOut << '"' << ACase.Script << '"';
 }
 
-class RowSelectionRules : public ::testing::TestWithParam<TCase>
-{
-};
+class RowSelectionRules : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(RowSelectionRules, ScriptGivesRowsAndAnchor)
 {
-    const TCase& c = GetParam();
+    const TCase &c = GetParam();
     TRowSelection s;
     RunScript(s, c.Script);
     EXPECT_EQ(RowsText(s.SelectedRows()), c.Rows) << c.Script;
@@ -71,37 +68,26 @@ TEST_P(RowSelectionRules, ScriptGivesRowsAndAnchor)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RowSelectionRules,
-    ::testing::Values(
-        TCase{"", "", -1},
-        TCase{"sel 5", "5", 5},
-        TCase{"sel 5 sel 7", "7", 7},
-        TCase{"sel -1", "", -1},
-        // Shift without an anchor starts at row 0, and 0 becomes the anchor.
-        TCase{"shift 6", "0-6", 0},
-        // Range from the anchor, which stays where the plain click put it.
-        TCase{"sel 10 shift 4", "4-10", 10},
-        TCase{"sel 10 shift 4 shift 12", "10-12", 10},
-        // Ctrl toggles and moves the anchor; a following Shift ranges from it.
-        TCase{"sel 3 ctrl 5", "3,5", 5},
-        TCase{"sel 3 ctrl 5 ctrl 3", "5", 3},
-        TCase{"sel 3 ctrl 3", "", 3},
-        TCase{"sel 3 alt 8 alt 9 ctrl 8 shift 1", "1-8", 8},
-        TCase{"sel 2 ctrl 2 shift 5", "2-5", 2},
-        // Alt adds without removing; the row becomes the anchor.
-        TCase{"sel 1 alt 4 alt 4", "1,4", 4},
-        TCase{"alt -3", "", -3},
-        // Negative and repeated rows change nothing.
-        TCase{"sel 2 rows -1 2 2 3 ;", "2-3", 2},
-        TCase{"rows 9 7 8 1 ;", "1,7-9", -1},
-        // Select all with rows already selected: every row once, ascending, anchor kept.
-        TCase{"sel 3 alt 7 all 10", "0-9", 7},
-        // A smaller row count drops rows beyond it and pulls the anchor in.
-        TCase{"count 100 sel 10 alt 60 alt 70 alt 80 ctrl 80", "10,60,70", 80},
-        TCase{"count 100 sel 10 alt 60 alt 70 alt 80 ctrl 80 count 50", "10", 49},
-        TCase{"count 100 sel 10 count 200", "10", 10},
-        TCase{"count 100 all 100 count 40", "0-39", -1},
-        TCase{"count 10 sel 4 count 0", "", -1},
-        TCase{"count 10 all 10 ctrl 5 count 8", "0-4,6-7", 5}));
+    ::testing::Values(TCase{"", "", -1}, TCase{"sel 5", "5", 5}, TCase{"sel 5 sel 7", "7", 7}, TCase{"sel -1", "", -1},
+                      // Shift without an anchor starts at row 0, and 0 becomes the anchor.
+                      TCase{"shift 6", "0-6", 0},
+                      // Range from the anchor, which stays where the plain click put it.
+                      TCase{"sel 10 shift 4", "4-10", 10}, TCase{"sel 10 shift 4 shift 12", "10-12", 10},
+                      // Ctrl toggles and moves the anchor; a following Shift ranges from it.
+                      TCase{"sel 3 ctrl 5", "3,5", 5}, TCase{"sel 3 ctrl 5 ctrl 3", "5", 3},
+                      TCase{"sel 3 ctrl 3", "", 3}, TCase{"sel 3 alt 8 alt 9 ctrl 8 shift 1", "1-8", 8},
+                      TCase{"sel 2 ctrl 2 shift 5", "2-5", 2},
+                      // Alt adds without removing; the row becomes the anchor.
+                      TCase{"sel 1 alt 4 alt 4", "1,4", 4}, TCase{"alt -3", "", -3},
+                      // Negative and repeated rows change nothing.
+                      TCase{"sel 2 rows -1 2 2 3 ;", "2-3", 2}, TCase{"rows 9 7 8 1 ;", "1,7-9", -1},
+                      // Select all with rows already selected: every row once, ascending, anchor kept.
+                      TCase{"sel 3 alt 7 all 10", "0-9", 7},
+                      // A smaller row count drops rows beyond it and pulls the anchor in.
+                      TCase{"count 100 sel 10 alt 60 alt 70 alt 80 ctrl 80", "10,60,70", 80},
+                      TCase{"count 100 sel 10 alt 60 alt 70 alt 80 ctrl 80 count 50", "10", 49},
+                      TCase{"count 100 sel 10 count 200", "10", 10}, TCase{"count 100 all 100 count 40", "0-39", -1},
+                      TCase{"count 10 sel 4 count 0", "", -1}, TCase{"count 10 all 10 ctrl 5 count 8", "0-4,6-7", 5}));
 
 TEST(SelectedRowList, AddRefusesNegativeAndDuplicateRows)
 {

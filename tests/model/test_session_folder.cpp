@@ -18,7 +18,7 @@
 
 namespace {
 
-void WriteFile(const QString& APath, const QByteArray& ABytes)
+void WriteFile(const QString &APath, const QByteArray &ABytes)
 {
     QFile File(APath);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -33,16 +33,16 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Folder()));
     }
     QString Folder() const { return Dir.filePath(QStringLiteral("sessions")); }
-    QString Path(const QString& AName) const { return QDir(Folder()).filePath(AName); }
+    QString Path(const QString &AName) const { return QDir(Folder()).filePath(AName); }
     QStringList Names() const
     {
         QStringList Names;
-        for (const TSessionFile& File : TSessionFolder(Folder()).List())
+        for (const TSessionFile &File : TSessionFolder(Folder()).List())
             Names << QFileInfo(File.Path).fileName();
         return Names;
     }
     // Holds the lock of a session file as a running program does.
-    std::unique_ptr<QLockFile> HoldLock(const QString& AName)
+    std::unique_ptr<QLockFile> HoldLock(const QString &AName)
     {
         auto Lock = std::make_unique<QLockFile>(TSessionFolder::LockPathOf(Path(AName)));
         EXPECT_TRUE(Lock->tryLock(0));
@@ -56,7 +56,7 @@ TEST_F(SessionFolder, NewNamesSortInTheOrderOfStarts)
     const TSessionFolder Sessions(Folder());
     const QDateTime Start(QDate(2026, 12, 31), QTime(9, 5, 7));
     QStringList Made;
-    for (const QString& Serial : {QStringLiteral("emulator-5554"), QStringLiteral("192.168.0.5:5555"), QString()}) {
+    for (const QString &Serial : {QStringLiteral("emulator-5554"), QStringLiteral("192.168.0.5:5555"), QString()}) {
         const QString New = Sessions.NewSessionPath(Serial, Start);
         WriteFile(New, "x\r\n");
         Made << QFileInfo(New).fileName();
@@ -75,7 +75,7 @@ TEST_F(SessionFolder, NewNamesSortInTheOrderOfStarts)
 TEST_F(SessionFolder, PruneRemovesTheOldestUntilTheRestFits)
 {
     struct TCase {
-        const char* Name;
+        const char *Name;
         std::vector<int> Sizes;
         qint64 Limit;
         int Running;      // index passed as the running session (-1: none)
@@ -90,15 +90,17 @@ TEST_F(SessionFolder, PruneRemovesTheOldestUntilTheRestFits)
         {"the running one stays at limit 0", {100, 100, 5000}, 0, 2, -1, {"c"}},
         {"another program's session is running too", {100, 100, 100}, 150, -1, 0, {"a", "c"}},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        for (const QString& Name : QDir(Folder()).entryList(QDir::Files))
+        for (const QString &Name : QDir(Folder()).entryList(QDir::Files))
             QFile::remove(Path(Name));
         QStringList Files;
         std::unique_ptr<QLockFile> Lock;
         for (std::size_t I = 0; I < Case.Sizes.size(); ++I) {
             const bool Open = int(I) == Case.Running || int(I) == Case.OtherProgram;
-            const QString Name = QStringLiteral("20261231-10000%1-%2%3").arg(I).arg(QChar(u'a' + int(I)))
+            const QString Name = QStringLiteral("20261231-10000%1-%2%3")
+                                     .arg(I)
+                                     .arg(QChar(u'a' + int(I)))
                                      .arg(Open ? QStringLiteral(".open.log") : QStringLiteral(".log"));
             WriteFile(Path(Name), QByteArray(Case.Sizes[I], 'x'));
             Files << Path(Name);
@@ -108,7 +110,7 @@ TEST_F(SessionFolder, PruneRemovesTheOldestUntilTheRestFits)
         WriteFile(Path(QStringLiteral("my notes.log")), QByteArray(100000, 'n'));
         TSessionFolder(Folder()).Prune(Case.Limit, Case.Running >= 0 ? Files[Case.Running] : QString());
         QStringList Left;
-        for (const QString& Name : Names())
+        for (const QString &Name : Names())
             Left << Name.mid(16, 1);
         EXPECT_EQ(Left.join(u' ').toStdString(), Case.Left.join(u' ').toStdString());
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("my notes.log")))) << "not a session file";
@@ -119,7 +121,7 @@ TEST_F(SessionFolder, PruneRemovesTheOldestUntilTheRestFits)
 TEST_F(SessionFolder, TheLastSessionIsOfferedOnlyWhenACrashLeftIt)
 {
     struct TCase {
-        const char* Name;
+        const char *Name;
         QStringList Files; // oldest first; "+" at the start: its lock is held
         QByteArray LastBytes;
         bool Offered;
@@ -132,9 +134,9 @@ TEST_F(SessionFolder, TheLastSessionIsOfferedOnlyWhenACrashLeftIt)
         {"offered before", {"20261231-100000-a.open.log", "20261231-100001-b.unfinished.log"}, "x\r\n", false},
         {"nothing there", {}, "", false},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        for (const QString& Name : QDir(Folder()).entryList(QDir::Files))
+        for (const QString &Name : QDir(Folder()).entryList(QDir::Files))
             QFile::remove(Path(Name));
         std::unique_ptr<QLockFile> Lock;
         for (QString Name : Case.Files) {

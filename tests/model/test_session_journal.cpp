@@ -23,7 +23,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& APath)
+QByteArray ReadAll(const QString &APath)
 {
     QFile File(APath);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
@@ -40,7 +40,7 @@ QString StreamLine(int AIndex)
         .arg(AIndex);
 }
 
-QStringList LinesOf(const std::unique_ptr<TLogLineList>& AList)
+QStringList LinesOf(const std::unique_ptr<TLogLineList> &AList)
 {
     QStringList Lines;
     for (std::int32_t I = 0; I < AList->Count(); ++I)
@@ -64,13 +64,13 @@ TEST_F(SessionJournal, TheFileLoadsBackAsTheLinesShown)
 {
     const QStringList Lines{
         StreamLine(0),
-        QString(),                                        // an empty line is a record too
+        QString(), // an empty line is a record too
         QStringLiteral("\uFEFF12-31 05:00:00.001  1  2 W Bom: a leading U+FEFF stays"),
         QStringLiteral("12-31 05:00:00.002  1  2 I 日本語: 表示 \U0001F600 surrogates"),
         QStringLiteral("12-31 05:00:00.003  1  2 E Bad: \uFFFD as the reader decoded invalid bytes"),
         QStringLiteral("--------- beginning of main"),
         QStringLiteral("tab\tinside and \x1D separator"),
-        QString(200000, QLatin1Char('x')),                // a huge line
+        QString(200000, QLatin1Char('x')), // a huge line
     };
     QString Error;
     const QString Path = NewPath();
@@ -127,7 +127,7 @@ TEST_F(SessionJournal, ASessionWithoutLinesLeavesNoFile)
 TEST_F(SessionJournal, AFileThatStopsTakingLinesSaysSoOnce)
 {
     struct TCase {
-        const char* Name;
+        const char *Name;
         bool FullDevice;
         TSessionJournal::TOptions Options;
     };
@@ -136,14 +136,15 @@ TEST_F(SessionJournal, AFileThatStopsTakingLinesSaysSoOnce)
     Slow.BatchChars = qsizetype(1) << 30;
     Slow.MaxWaitingChars = 10000;
     const TCase Cases[] = {{"full disk", true, {}}, {"disk does not keep up", false, Slow}};
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const QString Path = NewPath();
         if (Case.FullDevice) {
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path));
         }
         std::atomic<int> Reports{0};
-        auto Journal = TSessionJournal::Open(Path, [&Reports](const QString&) { ++Reports; }, nullptr, Case.Options);
+        auto Journal = TSessionJournal::Open(
+            Path, [&Reports](const QString &) { ++Reports; }, nullptr, Case.Options);
         ASSERT_NE(Journal, nullptr);
         for (int I = 0; I < 300; ++I)
             Journal->Append(StreamLine(I));
@@ -163,8 +164,8 @@ TEST_F(SessionJournal, AWriteCutByTheFileSizeLimitLeavesWholeLines)
 {
     const QString Path = NewPath();
     QProcess Child;
-    Child.start(QString::fromLatin1(ChildJournalPath), {QStringLiteral("fill"), Path, QStringLiteral("50000"),
-                                                         QStringLiteral("20000")});
+    Child.start(QString::fromLatin1(ChildJournalPath),
+                {QStringLiteral("fill"), Path, QStringLiteral("50000"), QStringLiteral("20000")});
     ASSERT_TRUE(Child.waitForFinished(60000));
     const QString Out = QString::fromUtf8(Child.readAllStandardOutput());
     ASSERT_EQ(Child.exitStatus(), QProcess::NormalExit) << Out.toStdString();
@@ -205,7 +206,8 @@ TEST_F(SessionJournal, AKilledSessionKeptEveryLineShownASecondBefore)
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("FAKEADB_SCENARIO"), Scenario.fileName());
     Child.setProcessEnvironment(Env);
-    Child.start(QString::fromLatin1(ChildJournalPath), {QStringLiteral("stream"), QStringLiteral(FAKEADB_PATH), Folder});
+    Child.start(QString::fromLatin1(ChildJournalPath),
+                {QStringLiteral("stream"), QStringLiteral(FAKEADB_PATH), Folder});
     ASSERT_TRUE(Child.waitForStarted());
 
     // What the child said it showed, and when the test heard it (never before it showed it).
@@ -231,7 +233,7 @@ TEST_F(SessionJournal, AKilledSessionKeptEveryLineShownASecondBefore)
     ASSERT_TRUE(Child.waitForFinished(10000));
     ASSERT_FALSE(Path.isEmpty()) << Child.readAllStandardError().toStdString();
     qint64 ShownBefore = 0;
-    for (const auto& [At, Lines] : Shown)
+    for (const auto &[At, Lines] : Shown)
         if (At < KilledAt - 1000)
             ShownBefore = Lines;
     ASSERT_GT(ShownBefore, 0);

@@ -14,8 +14,8 @@ const QString Bom = QString(QChar(0xFEFF));
 
 TEST(TextAsReceived, LeadingFeffStaysInTheLineItsFieldsAndCopiedRows)
 {
-    const QString line = Bom + QStringLiteral("12-31 10:00:00.000  100  200 I ") + Bom + QStringLiteral("Tag: ") + Bom
-                         + QStringLiteral("body");
+    const QString line = Bom + QStringLiteral("12-31 10:00:00.000  100  200 I ") + Bom + QStringLiteral("Tag: ") + Bom +
+                         QStringLiteral("body");
     struct TCase {
         const char *Road;
         TLogLine Record;
@@ -33,7 +33,8 @@ TEST(TextAsReceived, LeadingFeffStaysInTheLineItsFieldsAndCopiedRows)
         EXPECT_EQ(c.Record.ToString(TFormatType::ftOriginal), line);
         EXPECT_EQ(c.Record.App(), Bom + QStringLiteral("Tag"));
         EXPECT_EQ(c.Record.Body(), Bom + QStringLiteral("body"));
-        EXPECT_TRUE(c.Record.ToString(TFormatType::ftTab).endsWith(QStringLiteral("\t") + Bom + QStringLiteral("body")));
+        EXPECT_TRUE(
+            c.Record.ToString(TFormatType::ftTab).endsWith(QStringLiteral("\t") + Bom + QStringLiteral("body")));
     }
     // A fallback record: the whole line is the body.
     const TLogLine plain = TLogLine::Create(Bom + QStringLiteral("no fields"));

@@ -45,7 +45,7 @@ inline void Pump(int AMs)
     Loop.exec();
 }
 
-inline QString ThreadtimeLine(int AIndex, char ALevel = 'I', const QString& AApp = QStringLiteral("TestApp"))
+inline QString ThreadtimeLine(int AIndex, char ALevel = 'I', const QString &AApp = QStringLiteral("TestApp"))
 {
     return QStringLiteral("12-31 05:00:%1.%2  %3  %4 %5 %6: message number %7")
         .arg(AIndex / 1000 % 60, 2, 10, QLatin1Char('0'))
@@ -57,7 +57,7 @@ inline QString ThreadtimeLine(int AIndex, char ALevel = 'I', const QString& AApp
         .arg(AIndex);
 }
 
-inline const char* const DefaultScenario = R"(Two devices and a session that streams the log file and waits.
+inline const char *const DefaultScenario = R"(Two devices and a session that streams the log file and waits.
 
 @@ devices
 List of devices attached
@@ -108,18 +108,18 @@ protected:
         Settings.reset();
     }
 
-    TIniManager& Ini() { return Settings->Manager(); }
+    TIniManager &Ini() { return Settings->Manager(); }
     QString ScenarioPath() const { return Dir.filePath(QStringLiteral("fakeadb.scenario")); }
     QString RecordPath() const { return Dir.filePath(QStringLiteral("fakeadb.record")); }
 
-    void WriteScenario(const QString& AText)
+    void WriteScenario(const QString &AText)
     {
         QFile File(ScenarioPath());
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         File.write(AText.toUtf8());
     }
 
-    void WriteLog(int ACount, const std::function<QString(int)>& ALine = {})
+    void WriteLog(int ACount, const std::function<QString(int)> &ALine = {})
     {
         QFile File(Dir.filePath(QStringLiteral("logcat.txt")));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -146,12 +146,12 @@ protected:
     }
 
     // Creates the window and waits for its first device reload.
-    TfrmMain& OpenWindow(int AExpectedDevices = 2)
+    TfrmMain &OpenWindow(int AExpectedDevices = 2)
     {
         Window = std::make_unique<TfrmMain>();
         const bool Loaded = WaitUntil([&] {
-            return Window->Controls().cmbbxMachines->count() == AExpectedDevices && Window->Controls().btnReload->isEnabled() &&
-                   Window->DeviceList().size() == AExpectedDevices;
+            return Window->Controls().cmbbxMachines->count() == AExpectedDevices &&
+                   Window->Controls().btnReload->isEnabled() && Window->DeviceList().size() == AExpectedDevices;
         });
         EXPECT_TRUE(Loaded) << "devices: " << Window->Controls().cmbbxMachines->count();
         return *Window;

@@ -13,9 +13,9 @@ using namespace quillon_test;
 
 class QuillonCommands : public QuillonWindowTest {
 protected:
-    TfrmMain& WindowWithRows(int ACount)
+    TfrmMain &WindowWithRows(int ACount)
     {
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         QStringList Lines;
         for (int i = 0; i < ACount; ++i)
             Lines << ThreadtimeLine(i);
@@ -28,12 +28,11 @@ protected:
 
 TEST_F(QuillonCommands, TextsShortcutsAndMenus)
 {
-    TfrmMain& W = OpenWindow();
-    struct TCase
-    {
-        QAction* Action;
-        const char* Text;
-        const char* Shortcut;
+    TfrmMain &W = OpenWindow();
+    struct TCase {
+        QAction *Action;
+        const char *Text;
+        const char *Shortcut;
     };
     const std::vector<TCase> Cases{
         {W.Controls().ActionFind, "Find (&F)", "Ctrl+F"},
@@ -57,34 +56,40 @@ TEST_F(QuillonCommands, TextsShortcutsAndMenus)
         {W.Controls().ActionFilterBody, "Body (&B)", ""},
         {W.Controls().ActionToolsProcesses, "Processes", ""},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         EXPECT_EQ(Case.Action->text(), QLatin1StringView(Case.Text));
         EXPECT_EQ(Case.Action->shortcut(), QKeySequence(QLatin1StringView(Case.Shortcut))) << Case.Text;
     }
     QStringList Edit;
-    for (QAction* Entry : W.Controls().menuEdit->actions())
+    for (QAction *Entry : W.Controls().menuEdit->actions())
         Edit << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
     // Next/previous crash sit right after the find entries.
-    EXPECT_EQ(Edit.join(u'|'), QStringLiteral("Find (&F)|Find Next (&N)|Next crash|Previous crash|-|Go to line ...|-|&Copy|&Copy as...|-|"
-                                              "Select &All|-|Processes"));
+    EXPECT_EQ(
+        Edit.join(u'|'),
+        QStringLiteral("Find (&F)|Find Next (&N)|Next crash|Previous crash|-|Go to line ...|-|&Copy|&Copy as...|-|"
+                       "Select &All|-|Processes"));
     QStringList File;
-    for (QAction* Entry : W.Controls().menuFile->actions())
+    for (QAction *Entry : W.Controls().menuFile->actions())
         File << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
     EXPECT_EQ(File.join(u'|'), QStringLiteral("Load log (&L)...|Save log (&S)...|-|e&xit"));
     EXPECT_EQ(W.Controls().menuPrefAdb->text(), QStringLiteral("Set ADB path (&A)..."));
     QStringList Grid;
-    for (QAction* Entry : W.Controls().PopupMenuGridLog->actions())
+    for (QAction *Entry : W.Controls().PopupMenuGridLog->actions())
         Grid << (Entry->isSeparator() ? QStringLiteral("-") : Entry->text());
-    EXPECT_EQ(Grid.join(u'|'), QStringLiteral("Show with this PID|Show with this AppName|Show with this app|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
-                                              "Go to line ...|-|&Copy|&Copy as...|Select &All|-|Column"));
+    EXPECT_EQ(
+        Grid.join(u'|'),
+        QStringLiteral(
+            "Show with this PID|Show with this AppName|Show with this app|-|Find (&F)|Find Next (&N)|Find Prev (&F)|-|"
+            "Go to line ...|-|&Copy|&Copy as...|Select &All|-|Column"));
 }
 
 TEST_F(QuillonCommands, EnabledRules)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.UpdateActions();
-    for (QAction* Action : {W.Controls().ActionFind, W.Controls().ActionFindNext, W.Controls().ActionFindPrev, W.Controls().ActionEditGoto, W.Controls().ActionSelectAll,
-                            W.Controls().ActionEditCopy, W.Controls().ActionEditCopyAs, W.Controls().ActionShowPID, W.Controls().ActionShowAppName})
+    for (QAction *Action : {W.Controls().ActionFind, W.Controls().ActionFindNext, W.Controls().ActionFindPrev,
+                            W.Controls().ActionEditGoto, W.Controls().ActionSelectAll, W.Controls().ActionEditCopy,
+                            W.Controls().ActionEditCopyAs, W.Controls().ActionShowPID, W.Controls().ActionShowAppName})
         EXPECT_FALSE(Action->isEnabled()) << Action->text().toStdString();
     EXPECT_TRUE(W.Controls().ActionFileLoad->isEnabled() && W.Controls().ActionFileSave->isEnabled());
     EXPECT_TRUE(W.Controls().ActionToolsProcesses->isEnabled());
@@ -92,7 +97,8 @@ TEST_F(QuillonCommands, EnabledRules)
     W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(0), ThreadtimeLine(1)});
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
     W.UpdateActions();
-    EXPECT_TRUE(W.Controls().ActionFind->isEnabled() && W.Controls().ActionEditGoto->isEnabled() && W.Controls().ActionSelectAll->isEnabled());
+    EXPECT_TRUE(W.Controls().ActionFind->isEnabled() && W.Controls().ActionEditGoto->isEnabled() &&
+                W.Controls().ActionSelectAll->isEnabled());
     EXPECT_FALSE(W.Controls().ActionFindNext->isEnabled());
     EXPECT_EQ(W.Controls().ActionEditCopy->isEnabled(), W.Controls().GridLog->HasSelectedRows());
 
@@ -111,7 +117,7 @@ TEST_F(QuillonCommands, EnabledRules)
 
 TEST_F(QuillonCommands, GotoSelectAllCopyAndFindNext)
 {
-    TfrmMain& W = WindowWithRows(20);
+    TfrmMain &W = WindowWithRows(20);
     W.LogCommands().Prompts().AskGotoLine = [] { return std::optional<QString>(QStringLiteral("5")); };
     W.Controls().ActionEditGoto->trigger();
     EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 5);
@@ -131,9 +137,9 @@ TEST_F(QuillonCommands, GotoSelectAllCopyAndFindNext)
     EXPECT_TRUE(Copied[1].contains(QStringLiteral("message number 3")));
 
     QStringList Messages;
-    W.LogCommands().Prompts().Information = [&](const QString& AMessage) { Messages << AMessage; };
+    W.LogCommands().Prompts().Information = [&](const QString &AMessage) { Messages << AMessage; };
     W.Controls().ActionFind->trigger();
-    TFindDialog* Dialog = TFindDialog::Instance();
+    TFindDialog *Dialog = TFindDialog::Instance();
     ASSERT_NE(Dialog, nullptr);
     Dialog->SetFindText(QStringLiteral("number 1"));
     W.UpdateActions();
@@ -152,7 +158,7 @@ TEST_F(QuillonCommands, LoadStopsTheSessionSetsTheCaptionAndAppends)
     Saved.write((ThreadtimeLine(900) + QStringLiteral("\r\n") + ThreadtimeLine(901) + QStringLiteral("\r\n")).toUtf8());
     Saved.close();
 
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
     W.LogCommands().Prompts().AskLoadFileName = [&] { return Saved.fileName(); };
@@ -181,10 +187,10 @@ TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
         Saved.write((ThreadtimeLine(900 + i) + QStringLiteral("\r\n")).toUtf8());
     Saved.close();
 
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     int Reports = 0;
-    W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
-    for (QPushButton* Button : {W.Controls().btnLogClear, W.Controls().btnLogcat}) {
+    W.LogCommands().Prompts().Error = [&](const QString &) { ++Reports; };
+    for (QPushButton *Button : {W.Controls().btnLogClear, W.Controls().btnLogcat}) {
         SCOPED_TRACE(Button->objectName().toStdString());
         ASSERT_TRUE(W.LogCommands().StartLoading(Saved.fileName()));
         Button->click();
@@ -194,7 +200,8 @@ TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
             EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
         }
         for (std::int32_t r = 0; r < W.DisplayLogLineList().LogCount(); ++r)
-            ASSERT_NE(W.DisplayLogLineList().GetLogLineByIndex(RecordIndex(r)).Body(), QStringLiteral("message number 900"));
+            ASSERT_NE(W.DisplayLogLineList().GetLogLineByIndex(RecordIndex(r)).Body(),
+                      QStringLiteral("message number 900"));
         // The next load works as usual.
         if (!W.Logging()) {
             QSignalSpy Finished(&W.LogCommands(), &TLogCommands::LoadFinished);
@@ -210,7 +217,7 @@ TEST_F(QuillonCommands, ClearOrStartWhileAFileIsReadDropsTheFile)
 
 TEST_F(QuillonCommands, CancelledLoadStillShowsTheMemo)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.LogCommands().Prompts().AskLoadFileName = [] { return QString(); };
     W.Controls().ActionFileLoad->trigger();
     EXPECT_EQ(W.Controls().LayoutDetail->currentWidget(), W.Controls().memoBody);
@@ -219,7 +226,7 @@ TEST_F(QuillonCommands, CancelledLoadStillShowsTheMemo)
 
 TEST_F(QuillonCommands, GridFontSizeAndColumns)
 {
-    TfrmMain& W = WindowWithRows(3);
+    TfrmMain &W = WindowWithRows(3);
     Pump(20); // the deferred font setting
     const float Base = W.Controls().GridLog->FontSize();
     W.Controls().ActionFontSizeLarger->trigger();
@@ -243,7 +250,7 @@ TEST_F(QuillonCommands, GridFontSizeAndColumns)
 TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
 {
     Ini().SetGridFontSize(3);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     Pump(20);
     EXPECT_EQ(Ini().GridFontSize(), 3);
     EXPECT_FLOAT_EQ(W.Controls().GridLog->FontSize(), W.Controls().GridLog->DefaultFontSize() + 3);
@@ -251,7 +258,7 @@ TEST_F(QuillonCommands, StoredGridFontSizeIsAppliedAfterCreation)
 
 TEST_F(QuillonCommands, MemoShowsTheStartOfAHugeBodyAndCopyTakesAllOfIt)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     // A body of 2 MB without a blank, ending in a multi-byte character at the cut.
     QString Body(2 * 1024 * 1024, QLatin1Char('x'));
     Body.replace(64 * 1024 - 1, 1, QStringLiteral("\u00e9"));

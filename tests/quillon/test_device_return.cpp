@@ -21,26 +21,26 @@ QString SeamLine(int AIndex, bool ABackwards = false)
         .arg(AIndex);
 }
 
-QString Scenario(bool ADeviceListed, const QString& ALogcat)
+QString Scenario(bool ADeviceListed, const QString &ALogcat)
 {
     return QStringLiteral("A device that goes and comes back.\n\n@@ devices\nList of devices attached\n") +
            (ADeviceListed ? QStringLiteral("emulator-5554\tdevice\n") : QString()) +
            QStringLiteral("\n@@ -s emulator-5554 shell getprop\n[ro.boot.serialno]: [EMULATOR]\n"
-                          "[ro.build.version.release]: [12]\n[ro.product.model]: [sdk_phone]\n\n") + ALogcat +
-           QStringLiteral("\n@@ *\n!stderr error: unknown command\n!exit 1\n");
+                          "[ro.build.version.release]: [12]\n[ro.product.model]: [sdk_phone]\n\n") +
+           ALogcat + QStringLiteral("\n@@ *\n!stderr error: unknown command\n!exit 1\n");
 }
 
-QStringList StatusTexts(const QWidget& AWindow)
+QStringList StatusTexts(const QWidget &AWindow)
 {
     QStringList Texts;
-    if (QWidget* Area = TStatusBarArea::Find(&AWindow))
-        for (QLabel* Label : Area->findChildren<QLabel*>(QStringLiteral("StatusBarLabel")))
+    if (QWidget *Area = TStatusBarArea::Find(&AWindow))
+        for (QLabel *Label : Area->findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
             if (Label->isVisibleTo(&AWindow))
                 Texts << Label->text();
     return Texts;
 }
 
-bool StatusContains(const QWidget& AWindow, const QString& AText)
+bool StatusContains(const QWidget &AWindow, const QString &AText)
 {
     return StatusTexts(AWindow).join(u'\n').contains(AText);
 }
@@ -49,7 +49,7 @@ bool StatusContains(const QWidget& AWindow, const QString& AText)
 
 class QuillonDeviceReturn : public QuillonWindowTest {
 protected:
-    void WriteLines(const QString& AName, int AFrom, int ATo, bool ABackwards = false)
+    void WriteLines(const QString &AName, int AFrom, int ATo, bool ABackwards = false)
     {
         QFile File(Dir.filePath(AName));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -65,9 +65,9 @@ protected:
         WriteLines(QStringLiteral("part2.txt"), 57, 100, ABackwards);
         const QString First = QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n");
         const QString Back = Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n"
-                                                                     "!stream part2.txt then=wait\n"));
+                                                                   "!stream part2.txt then=wait\n"));
         WriteScenario(Scenario(true, First));
-        TfrmMain& W = OpenWindow(1);
+        TfrmMain &W = OpenWindow(1);
         // After a server restart the device is listed at the first ask: the resumed logcat
         // must be ready before the session starts.
         WriteScenario(AAwayForAWhile ? Scenario(false, First) : Back);
@@ -86,7 +86,8 @@ protected:
         Pump(300);
         EXPECT_TRUE(StatusContains(W, QStringLiteral("device emulator-5554 is back after")))
             << StatusTexts(W).join(u'|').toStdString();
-        EXPECT_TRUE(Record().contains(QStringLiteral("-s emulator-5554 logcat -v threadtime -T \"12-31 05:00:00.019\"")))
+        EXPECT_TRUE(
+            Record().contains(QStringLiteral("-s emulator-5554 logcat -v threadtime -T \"12-31 05:00:00.019\"")))
             << Record().join(u'|').toStdString();
 
         // The saved log is the whole stream, once.
@@ -131,7 +132,7 @@ TEST_F(QuillonDeviceReturn, StopEndsTheWait)
     WriteLines(QStringLiteral("part1.txt"), 0, 10);
     const QString First = QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n");
     WriteScenario(Scenario(true, First));
-    TfrmMain& W = OpenWindow(1);
+    TfrmMain &W = OpenWindow(1);
     WriteScenario(Scenario(false, First));
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("went away")); }));
@@ -139,7 +140,9 @@ TEST_F(QuillonDeviceReturn, StopEndsTheWait)
     EXPECT_FALSE(W.Logging());
     EXPECT_FALSE(StatusContains(W, QStringLiteral("went away")));
     // The device comes back, but nobody waits for it any more.
-    WriteScenario(Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n!stream part1.txt then=wait\n")));
+    WriteScenario(Scenario(
+        true,
+        First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n!stream part1.txt then=wait\n")));
     Pump(2500);
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 10);
     EXPECT_FALSE(Record().join(u'\n').contains(QStringLiteral("-T")));
@@ -151,7 +154,7 @@ TEST_F(QuillonDeviceReturn, ALogcatThatKeepsEndingIsNotStartedForever)
     WriteLines(QStringLiteral("part1.txt"), 0, 10);
     WriteScenario(Scenario(true, QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n"
                                                 "\n@@ -s emulator-5554 logcat -v threadtime -T *\n!exit 1\n")));
-    TfrmMain& W = OpenWindow(1);
+    TfrmMain &W = OpenWindow(1);
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("keeps ending")); }, 20000))
         << StatusTexts(W).join(u'|').toStdString();
@@ -169,13 +172,15 @@ TEST_F(QuillonDeviceReturn, AClearDuringTheWaitKeepsTheSeamAndTheClearedLinesSta
     WriteLines(QStringLiteral("part2.txt"), 57, 100);
     const QString First = QStringLiteral("@@ -s emulator-5554 logcat -v threadtime\n!stream part1.txt\n!exit 0\n");
     WriteScenario(Scenario(true, First));
-    TfrmMain& W = OpenWindow(1);
+    TfrmMain &W = OpenWindow(1);
     WriteScenario(Scenario(false, First));
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return StatusContains(W, QStringLiteral("went away")); }));
     W.Controls().btnLogClear->click();
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
-    WriteScenario(Scenario(true, First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n!stream part2.txt then=wait\n")));
+    WriteScenario(Scenario(
+        true,
+        First + QStringLiteral("\n@@ -s emulator-5554 logcat -v threadtime -T *\n!stream part2.txt then=wait\n")));
     ASSERT_TRUE(WaitUntil([&] { return Rows() >= 40; }));
     Pump(300);
     EXPECT_EQ(Rows(), 40);

@@ -7,12 +7,12 @@ using namespace quillon_test;
 
 namespace {
 
-bool Marked(const QLabel* ALabel)
+bool Marked(const QLabel *ALabel)
 {
     return ALabel->property("marked").toBool();
 }
 
-QString Bodies(const TfrmMain& W)
+QString Bodies(const TfrmMain &W)
 {
     QStringList Texts;
     for (int Row = 0; Row < W.Controls().GridLog->RowCount(); ++Row)
@@ -24,9 +24,8 @@ QString Bodies(const TfrmMain& W)
 
 TEST(AppNameHistory, Rules)
 {
-    struct TCase
-    {
-        const char* Name;
+    struct TCase {
+        const char *Name;
         QStringList Before;
         QString Text;
         QStringList After;
@@ -37,18 +36,30 @@ TEST(AppNameHistory, Rules)
     QStringList TwentyAfter = Twenty.mid(0, 19);
     TwentyAfter.prepend(QStringLiteral("new"));
     const std::vector<TCase> Cases{
-        {"new text goes on top", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("c"),
+        {"new text goes on top",
+         {QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("c"),
          {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}},
-        {"known text moves to the top", {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("b"),
+        {"known text moves to the top",
+         {QStringLiteral("a"), QStringLiteral("b")},
+         QStringLiteral("b"),
          {QStringLiteral("b"), QStringLiteral("a")}},
-        {"letter case ignored, new form kept", {QStringLiteral("x"), QStringLiteral("foo")}, QStringLiteral("Foo"),
+        {"letter case ignored, new form kept",
+         {QStringLiteral("x"), QStringLiteral("foo")},
+         QStringLiteral("Foo"),
          {QStringLiteral("Foo"), QStringLiteral("x")}},
-        {"only ASCII letters fold", {QStringLiteral("Ä")}, QStringLiteral("ä"), {QStringLiteral("ä"), QStringLiteral("Ä")}},
+        {"only ASCII letters fold",
+         {QStringLiteral("Ä")},
+         QStringLiteral("ä"),
+         {QStringLiteral("ä"), QStringLiteral("Ä")}},
         {"empty text changes nothing", {QStringLiteral("a")}, QString(), {QStringLiteral("a")}},
         {"twenty entries at most", Twenty, QStringLiteral("new"), TwentyAfter},
-        {"blanks count", {QStringLiteral("tag ")}, QStringLiteral("tag"), {QStringLiteral("tag"), QStringLiteral("tag ")}},
+        {"blanks count",
+         {QStringLiteral("tag ")},
+         QStringLiteral("tag"),
+         {QStringLiteral("tag"), QStringLiteral("tag ")}},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         QStringList History = Case.Before;
         AddAppNameHistory(History, Case.Text);
         EXPECT_EQ(History, Case.After) << Case.Name;
@@ -58,9 +69,9 @@ TEST(AppNameHistory, Rules)
 class QuillonFilterBar : public QuillonWindowTest {
 protected:
     // A window holding lines of every level from two apps and three PIDs, all shown.
-    TfrmMain& WindowWithRecords()
+    TfrmMain &WindowWithRecords()
     {
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         static const char Levels[] = "VDIWEF";
         QStringList Lines;
         for (int i = 0; i < 30; ++i)
@@ -73,7 +84,7 @@ protected:
 
 TEST_F(QuillonFilterBar, TypingMarksTheLabelAndEnterApplies)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     EXPECT_EQ(W.Controls().lblFilter->text(), QStringLiteral("&string"));
     EXPECT_FALSE(Marked(W.Controls().lblFilter));
 
@@ -104,7 +115,7 @@ TEST_F(QuillonFilterBar, TypingMarksTheLabelAndEnterApplies)
 
 TEST_F(QuillonFilterBar, PidAndTidTakeDigitsOnly)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().edtPID->setFocus();
     QTest::keyClicks(W.Controls().edtPID, QStringLiteral("1a0b0-3 "));
     EXPECT_EQ(W.Controls().edtPID->text(), QStringLiteral("1003"));
@@ -138,8 +149,8 @@ TEST_F(QuillonFilterBar, PidAndTidTakeDigitsOnly)
 
 TEST_F(QuillonFilterBar, HistoryIsKeptInTheSettingsAtEachApply)
 {
-    TfrmMain& W = WindowWithRecords();
-    for (const char* Text : {"foo", "bar", "Foo"}) {
+    TfrmMain &W = WindowWithRecords();
+    for (const char *Text : {"foo", "bar", "Foo"}) {
         W.Controls().cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
@@ -154,13 +165,13 @@ TEST_F(QuillonFilterBar, HistoryIsKeptInTheSettingsAtEachApply)
 
     // The next window starts with the stored history.
     Window.reset();
-    TfrmMain& Next = OpenWindow();
+    TfrmMain &Next = OpenWindow();
     EXPECT_EQ(Next.AppNameHistory(), (QStringList{QStringLiteral("Foo"), QStringLiteral("bar")}));
 }
 
 TEST_F(QuillonFilterBar, ApplyKeepsTheCaretAndSelection)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().cmbbxAppName->setText(QStringLiteral("Alpha Beta"));
     W.Controls().cmbbxAppName->setSelection(2, 3);
     W.ApplyFilter();
@@ -173,9 +184,9 @@ TEST_F(QuillonFilterBar, ApplyKeepsTheCaretAndSelection)
 
 TEST_F(QuillonFilterBar, DropDownListsTheHistoryAndAClickOnlyFillsTheField)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.show();
-    for (const char* Text : {"one", "two", "three"}) {
+    for (const char *Text : {"one", "two", "three"}) {
         W.Controls().cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
@@ -196,7 +207,7 @@ TEST_F(QuillonFilterBar, DropDownListsTheHistoryAndAClickOnlyFillsTheField)
 
 TEST_F(QuillonFilterBar, LevelBoxesFilterAtTheNextIdleUpdate)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().chbxVerbose->setChecked(false);
     W.Controls().chbxFatal->setChecked(false);
     EXPECT_EQ(Rows(), 0);
@@ -208,7 +219,7 @@ TEST_F(QuillonFilterBar, LevelBoxesFilterAtTheNextIdleUpdate)
 TEST_F(QuillonFilterBar, LevelColoursFillTheBars)
 {
     Ini().SetWarnColor(0xFF123456);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     EXPECT_EQ(W.Controls().chbxWarn->property("levelColor").value<QColor>(), QColor(0x12, 0x34, 0x56));
     EXPECT_TRUE(W.Controls().ldWarn->styleSheet().contains(QStringLiteral("#123456")));
     EXPECT_TRUE(W.Controls().ldInfo->styleSheet().contains(QStringLiteral("#007f00")));
@@ -217,7 +228,7 @@ TEST_F(QuillonFilterBar, LevelColoursFillTheBars)
 
 TEST_F(QuillonFilterBar, ClearEmptiesTheFieldsAndKeepsTheSelectedRecord)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().edtPID->setText(QStringLiteral("1003"));
     W.ApplyFilter();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 4; }));
@@ -231,7 +242,8 @@ TEST_F(QuillonFilterBar, ClearEmptiesTheFieldsAndKeepsTheSelectedRecord)
     W.Controls().btnFilterClear->click();
     // Applied at once, without waiting for the idle update.
     EXPECT_EQ(Rows(), 30);
-    EXPECT_TRUE(W.Controls().edtPID->text().isEmpty() && W.Controls().edtTID->text().isEmpty() && W.Controls().cmbbxAppName->text().isEmpty());
+    EXPECT_TRUE(W.Controls().edtPID->text().isEmpty() && W.Controls().edtTID->text().isEmpty() &&
+                W.Controls().cmbbxAppName->text().isEmpty());
     EXPECT_FALSE(Marked(W.Controls().lblPid) || Marked(W.Controls().lblTID) || Marked(W.Controls().lblFilter));
     EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, 17);
     EXPECT_TRUE(W.Controls().GridLog->Selection().IsSelected(RowIndex(17)));
@@ -240,7 +252,7 @@ TEST_F(QuillonFilterBar, ClearEmptiesTheFieldsAndKeepsTheSelectedRecord)
 
 TEST_F(QuillonFilterBar, ClearKeepsTheSelectedRecordWithALevelHidden)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().chbxVerbose->setChecked(false);
     W.Controls().edtPID->setText(QStringLiteral("1003"));
     W.ApplyFilter();
@@ -262,12 +274,12 @@ TEST(RowOfRecord, FindsTheRowOrTheNextOne)
     for (int i = 0; i < 6; ++i)
         List.AddLine(ThreadtimeLine(i, Levels[i]));
     List.UpdateDisplayLog(); // rows show records 1, 3, 4
-    struct TCase
-    {
+    struct TCase {
         int Record;
         int Row;
     };
-    for (const TCase Case : {TCase{1, 0}, TCase{3, 1}, TCase{4, 2}, TCase{0, 0}, TCase{2, 1}, TCase{5, 2}, TCase{99, 2}})
+    for (const TCase Case :
+         {TCase{1, 0}, TCase{3, 1}, TCase{4, 2}, TCase{0, 0}, TCase{2, 1}, TCase{5, 2}, TCase{99, 2}})
         EXPECT_EQ(RowOfRecord(List, RecordIndex(Case.Record)).Value, Case.Row) << Case.Record;
     TDisplayLogLineList Empty(&Filter);
     EXPECT_FALSE(RowOfRecord(Empty, RecordIndex(0)).IsValid());
@@ -275,7 +287,7 @@ TEST(RowOfRecord, FindsTheRowOrTheNextOne)
 
 TEST_F(QuillonFilterBar, ClearCentresARowBeyondTheFirstPage)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.resize(900, 500);
     W.show();
     QStringList Lines;
@@ -298,7 +310,7 @@ TEST_F(QuillonFilterBar, ClearCentresARowBeyondTheFirstPage)
 
 TEST_F(QuillonFilterBar, ShowWithThisPidAndAppName)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.Controls().ActionFilterPackageName->setChecked(false);
     W.UpdateActions();
     EXPECT_TRUE(W.Controls().ActionShowPID->isEnabled() && W.Controls().ActionShowAppName->isEnabled());
@@ -319,7 +331,7 @@ TEST_F(QuillonFilterBar, ShowWithThisPidAndAppName)
 
 TEST_F(QuillonFilterBar, ShowWithThisAppNameKeepsThePaddedTagInTheHistory)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.ReceiveLine(TfrmMain::LogcatTag, QStringLiteral("12-31 05:00:00.000  1000  2000 I Tag     : padded"));
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
     W.Controls().GridLog->Select(RowIndex(0));
@@ -333,7 +345,7 @@ TEST_F(QuillonFilterBar, ShowWithThisAppNameKeepsThePaddedTagInTheHistory)
 
 TEST_F(QuillonFilterBar, GridCommandsWithoutACurrentRowDoNothing)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.UpdateActions();
     EXPECT_FALSE(W.Controls().ActionShowPID->isEnabled());
     W.Controls().ActionShowPID->setEnabled(true);
@@ -347,7 +359,7 @@ TEST_F(QuillonFilterBar, GridCommandsWithoutACurrentRowDoNothing)
 
 TEST_F(QuillonFilterBar, BodyToggleAppliesOnlyWithATermText)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     ASSERT_TRUE(W.Controls().ActionFilterBody->isChecked());
     const bool Applied = W.LogFilter().UseBodyName();
     W.Controls().ActionFilterBody->trigger();
@@ -365,7 +377,7 @@ TEST_F(QuillonFilterBar, BodyToggleAppliesOnlyWithATermText)
 
 TEST_F(QuillonFilterBar, FilterByPidAppliesAtOnce)
 {
-    TfrmMain& W = WindowWithRecords();
+    TfrmMain &W = WindowWithRecords();
     W.FilterByPID(QStringLiteral("1006"));
     EXPECT_EQ(W.Controls().edtPID->text(), QStringLiteral("1006"));
     EXPECT_FALSE(Marked(W.Controls().lblPid));

@@ -12,9 +12,9 @@ namespace {
 
 class QuillonKeyboardTest : public QuillonWindowTest {
 protected:
-    TfrmMain& ActiveWindow()
+    TfrmMain &ActiveWindow()
     {
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         W.show();
         W.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&W));
@@ -24,20 +24,19 @@ protected:
 
 TEST_F(QuillonKeyboardTest, AltLetterOpensItsMenuOnTheFirstPress)
 {
-    TfrmMain& W = ActiveWindow();
-    const TMainControls& C = W.Controls();
-    struct TCase
-    {
+    TfrmMain &W = ActiveWindow();
+    const TMainControls &C = W.Controls();
+    struct TCase {
         Qt::Key Key;
-        QMenu* Menu;
-        QWidget* Focus; // a control that carries the same letter, or one that does not
+        QMenu *Menu;
+        QWidget *Focus; // a control that carries the same letter, or one that does not
     };
     const TCase Cases[] = {
-        {Qt::Key_F, C.menuFile, C.chbxFatal},   {Qt::Key_E, C.menuEdit, C.chbxError},
-        {Qt::Key_P, C.menuPref, C.edtPID},      {Qt::Key_T, C.menuTools, C.edtTID},
-        {Qt::Key_F, C.menuFile, C.GridLog},     {Qt::Key_H, C.menuHelp, C.cmbbxAppName},
+        {Qt::Key_F, C.menuFile, C.chbxFatal}, {Qt::Key_E, C.menuEdit, C.chbxError},
+        {Qt::Key_P, C.menuPref, C.edtPID},    {Qt::Key_T, C.menuTools, C.edtTID},
+        {Qt::Key_F, C.menuFile, C.GridLog},   {Qt::Key_H, C.menuHelp, C.cmbbxAppName},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         Case.Focus->setFocus();
         const bool FatalBefore = C.chbxFatal->isChecked();
         QTest::keyClick(Case.Focus, Case.Key, Qt::AltModifier);
@@ -52,10 +51,10 @@ TEST_F(QuillonKeyboardTest, AltLetterOpensItsMenuOnTheFirstPress)
 
 TEST_F(QuillonKeyboardTest, ClashingControlsAnswerAltShiftLetterAndTheOthersKeepTheirMarks)
 {
-    TfrmMain& W = ActiveWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = ActiveWindow();
+    const TMainControls &C = W.Controls();
     C.GridLog->setFocus();
-    for (QCheckBox* Box : {C.chbxFatal, C.chbxError, C.chbxVerbose}) {
+    for (QCheckBox *Box : {C.chbxFatal, C.chbxError, C.chbxVerbose}) {
         const bool Before = Box->isChecked();
         const Qt::Key Key = QKeySequence::mnemonic(Box->text())[0].key();
         QTest::keyClick(C.GridLog, Key, Qt::AltModifier | Qt::ShiftModifier);

@@ -12,7 +12,7 @@ using namespace quillon_test;
 
 namespace {
 
-QString L(int AMs, int APid, int ATid, char ALevel, const QString& ATag, const QString& ABody)
+QString L(int AMs, int APid, int ATid, char ALevel, const QString &ATag, const QString &ABody)
 {
     return QStringLiteral("12-31 05:00:%1.%2 %3 %4 %5 %6: %7")
         .arg(AMs / 1000 % 60, 2, 10, QLatin1Char('0'))
@@ -23,7 +23,10 @@ QString L(int AMs, int APid, int ATid, char ALevel, const QString& ATag, const Q
         .arg(ATag, ABody);
 }
 
-QString Noise(int AMs) { return L(AMs, 600, 610, 'D', QStringLiteral("Other   "), QStringLiteral("busy %1").arg(AMs)); }
+QString Noise(int AMs)
+{
+    return L(AMs, 600, 610, 'D', QStringLiteral("Other   "), QStringLiteral("busy %1").arg(AMs));
+}
 
 // An app that runs three times (ids 4100, 4200, 4300), crashing in between, with other
 // processes' lines around it, and a crash of each kind; ARows collects each line's kind.
@@ -45,28 +48,33 @@ QStringList AppLog()
     Lines << L(Ms++, 4100, 4100, 'I', QStringLiteral("App"), QStringLiteral("run one"));
     Lines << Noise(Ms++);
     Lines << L(Ms++, 4100, 4100, 'E', QStringLiteral("AndroidRuntime"), QStringLiteral("FATAL EXCEPTION: main"));
-    Lines << L(Ms++, 4100, 4100, 'E', QStringLiteral("AndroidRuntime"), QStringLiteral("Process: %1, PID: 4100").arg(App));
-    Lines << L(Ms++, 4100, 4100, 'E', QStringLiteral("AndroidRuntime"), QStringLiteral("java.lang.IllegalStateException: one"));
+    Lines << L(Ms++, 4100, 4100, 'E', QStringLiteral("AndroidRuntime"),
+               QStringLiteral("Process: %1, PID: 4100").arg(App));
+    Lines << L(Ms++, 4100, 4100, 'E', QStringLiteral("AndroidRuntime"),
+               QStringLiteral("java.lang.IllegalStateException: one"));
     Lines << Died(Ms++, 4100);
     Lines << Noise(Ms++);
     Lines << Start(Ms++, 4200);
     Lines << L(Ms++, 4200, 4200, 'I', QStringLiteral("App"), QStringLiteral("run two"));
-    Lines << L(Ms++, 1000, 1030, 'E', QStringLiteral("ActivityManager"), QStringLiteral("ANR in %1 (%1/.Main)").arg(App));
+    Lines << L(Ms++, 1000, 1030, 'E', QStringLiteral("ActivityManager"),
+               QStringLiteral("ANR in %1 (%1/.Main)").arg(App));
     Lines << L(Ms++, 1000, 1030, 'E', QStringLiteral("ActivityManager"), QStringLiteral("PID: 4200"));
-    Lines << L(Ms++, 1000, 1030, 'E', QStringLiteral("ActivityManager"), QStringLiteral("Reason: Input dispatching timed out"));
+    Lines << L(Ms++, 1000, 1030, 'E', QStringLiteral("ActivityManager"),
+               QStringLiteral("Reason: Input dispatching timed out"));
     Lines << Died(Ms++, 4200);
     Lines << Noise(Ms++);
     Lines << Start(Ms++, 4300);
     Lines << L(Ms++, 4300, 4300, 'I', QStringLiteral("App"), QStringLiteral("run three"));
     Lines << L(Ms++, 7000, 7000, 'F', QStringLiteral("DEBUG   "), QStringLiteral("*** *** *** *** *** *** *** ***"));
     Lines << L(Ms++, 7000, 7000, 'F', QStringLiteral("DEBUG   "), QStringLiteral("Build fingerprint: 'a/b/c'"));
-    Lines << L(Ms++, 7000, 7000, 'F', QStringLiteral("DEBUG   "), QStringLiteral("pid: 4300, tid: 4300, name: example.app"));
+    Lines << L(Ms++, 7000, 7000, 'F', QStringLiteral("DEBUG   "),
+               QStringLiteral("pid: 4300, tid: 4300, name: example.app"));
     Lines << Noise(Ms++);
     Lines << L(Ms++, 4300, 4301, 'W', QStringLiteral("App"), QStringLiteral("run three, another thread"));
     return Lines;
 }
 
-const char* const ToolsScenario = R"(One device that runs an app.
+const char *const ToolsScenario = R"(One device that runs an app.
 
 @@ devices
 List of devices attached
@@ -97,11 +105,11 @@ package:com.example.app
 !exit 1
 )";
 
-const char* const ToyboxPs = "USER           PID  PPID     VSZ    RSS WCHAN            ADDR S NAME\n"
+const char *const ToyboxPs = "USER           PID  PPID     VSZ    RSS WCHAN            ADDR S NAME\n"
                              "root             1     0 10937576 14648 do_epoll_wait       0 S init\n"
                              "u0_a77        4300   700 1234567  89000 do_epoll_wait       0 S com.example.app\n";
 
-QStringList Bodies(TfrmMain& W)
+QStringList Bodies(TfrmMain &W)
 {
     QStringList Out;
     for (std::int32_t r = 0; r < W.DisplayLogLineList().DisplayLogCount(); ++r)
@@ -122,16 +130,16 @@ protected:
         WriteLog(static_cast<int>(Lines.size()), [Lines](int i) { return Lines[i]; });
     }
 
-    void WritePs(const QByteArray& AText)
+    void WritePs(const QByteArray &AText)
     {
         QFile File(Dir.filePath(QStringLiteral("ps.txt")));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         File.write(AText);
     }
 
-    TfrmMain& StartSession()
+    TfrmMain &StartSession()
     {
-        TfrmMain& W = OpenWindow(1);
+        TfrmMain &W = OpenWindow(1);
         W.Controls().btnLogcat->click();
         EXPECT_TRUE(WaitUntil([&] { return Rows() == static_cast<int>(AppLog().size()); }));
         return W;
@@ -148,10 +156,10 @@ protected:
 
 TEST_F(QuillonLogTools, CrashesOfEachKindInOrderBothWaysWithTheirBlocks)
 {
-    TfrmMain& W = StartSession();
-    TCrashJump& Jump = W.CrashJump();
+    TfrmMain &W = StartSession();
+    TCrashJump &Jump = W.CrashJump();
     // In the Edit menu right after the find entries, with the keys a user expects.
-    const QList<QAction*> Edit = W.Controls().menuEdit->actions();
+    const QList<QAction *> Edit = W.Controls().menuEdit->actions();
     const qsizetype FindNextAt = Edit.indexOf(W.Controls().ActionFindNext);
     ASSERT_GE(FindNextAt, 0);
     EXPECT_EQ(Edit.value(FindNextAt + 1), Jump.ActionEditNextCrash());
@@ -161,10 +169,16 @@ TEST_F(QuillonLogTools, CrashesOfEachKindInOrderBothWaysWithTheirBlocks)
     EXPECT_EQ(Jump.ActionEditPrevCrash()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
     ASSERT_TRUE(WaitUntil([&] { return Jump.ActionEditNextCrash()->isEnabled(); }));
 
-    struct TStop { int First, Last; const char* Kind; };
+    struct TStop {
+        int First, Last;
+        const char *Kind;
+    };
     // Java (rows 4-6), its death (7), the ANR (11-13), that death (14), the native crash (18-20).
-    const std::vector<TStop> Stops = {{4, 6, "Java crash"}, {7, 7, "process death"}, {11, 13, "ANR"},
-                                      {14, 14, "process death"}, {18, 20, "native crash"}};
+    const std::vector<TStop> Stops = {{4, 6, "Java crash"},
+                                      {7, 7, "process death"},
+                                      {11, 13, "ANR"},
+                                      {14, 14, "process death"},
+                                      {18, 20, "native crash"}};
     W.Controls().GridLog->Select(RowIndex(0));
     for (std::size_t i = 0; i < Stops.size(); ++i) {
         Jump.ActionEditNextCrash()->trigger();
@@ -198,8 +212,8 @@ TEST_F(QuillonLogTools, CrashesOfEachKindInOrderBothWaysWithTheirBlocks)
 
 TEST_F(QuillonLogTools, AnAppThatRestartsTwiceWithNewPidsShowsAllItsLinesAndNoOthers)
 {
-    TfrmMain& W = StartSession();
-    TAppFollowBar& Bar = W.AppFollowBar();
+    TfrmMain &W = StartSession();
+    TAppFollowBar &Bar = W.AppFollowBar();
     // Beside PID and TID, in the same row.
     EXPECT_EQ(Bar.edtFollowApp()->parentWidget(), W.Controls().edtTID->parentWidget());
     W.show();
@@ -231,13 +245,16 @@ TEST_F(QuillonLogTools, AProcessStartedBeforeTheSessionIsFoundInTheProcessList)
 {
     // The stream starts after the app's last start: only the listing knows id 4300 ... and
     // with the old toolbox ps, which takes -A for a name and lists nothing.
-    QStringList Lines = {Noise(1), L(2, 4300, 4300, 'I', QStringLiteral("App"), QStringLiteral("already running")), Noise(3)};
+    QStringList Lines = {Noise(1), L(2, 4300, 4300, 'I', QStringLiteral("App"), QStringLiteral("already running")),
+                         Noise(3)};
     WriteLog(3, [Lines](int i) { return Lines[i]; });
-    WriteScenario(QString::fromUtf8(ToolsScenario).replace(QStringLiteral("@@ -s emulator-5554 shell ps -A\n!text ps.txt"),
-                                                           QStringLiteral("@@ -s emulator-5554 shell ps -A\nUSER PID PPID VSIZE RSS WCHAN PC NAME")));
+    WriteScenario(
+        QString::fromUtf8(ToolsScenario)
+            .replace(QStringLiteral("@@ -s emulator-5554 shell ps -A\n!text ps.txt"),
+                     QStringLiteral("@@ -s emulator-5554 shell ps -A\nUSER PID PPID VSIZE RSS WCHAN PC NAME")));
     WritePs("USER     PID   PPID  VSIZE  RSS     WCHAN    PC         NAME\n"
             "u0_a77    4300   120   512000 40000 ffffffff 00000000 S com.example.app\n");
-    TfrmMain& W = OpenWindow(1);
+    TfrmMain &W = OpenWindow(1);
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 3; }));
     W.AppFollowBar().FollowApp(QStringLiteral("com.example.app"));
@@ -248,10 +265,10 @@ TEST_F(QuillonLogTools, AProcessStartedBeforeTheSessionIsFoundInTheProcessList)
 
 TEST_F(QuillonLogTools, ShowWithThisAppOnARowAndTheCompletion)
 {
-    TfrmMain& W = StartSession();
-    TAppFollowBar& Bar = W.AppFollowBar();
+    TfrmMain &W = StartSession();
+    TAppFollowBar &Bar = W.AppFollowBar();
     // On the row's context menu right after "Show with this AppName".
-    const QList<QAction*> Popup = W.Controls().PopupMenuGridLog->actions();
+    const QList<QAction *> Popup = W.Controls().PopupMenuGridLog->actions();
     const qsizetype At = Popup.indexOf(W.Controls().ActionShowAppName);
     ASSERT_GE(At, 0);
     EXPECT_EQ(Popup.value(At + 1), Bar.ActionShowApp());
@@ -273,7 +290,7 @@ TEST_F(QuillonLogTools, ShowWithThisAppOnARowAndTheCompletion)
 
 TEST_F(QuillonLogTools, APackageWithShellCharactersNeverReachesTheDevice)
 {
-    TfrmMain& W = StartSession();
+    TfrmMain &W = StartSession();
     const QString Evil = QStringLiteral("com.x'; touch /tmp/quillon_pwned \"$(id)\" #");
     W.AppFollowBar().FollowApp(Evil);
     ASSERT_TRUE(WaitUntil([&] { return W.DisplayLogLineList().UntestedCount() == 0; }));
@@ -281,7 +298,7 @@ TEST_F(QuillonLogTools, APackageWithShellCharactersNeverReachesTheDevice)
     Pump(2300);
     W.AppFollowBar().LoadPackages();
     Pump(300);
-    for (const QString& Call : Record()) {
+    for (const QString &Call : Record()) {
         EXPECT_FALSE(Call.contains(QStringLiteral("touch"))) << Call.toStdString();
         EXPECT_FALSE(Call.contains(QStringLiteral("com.x"))) << Call.toStdString();
     }
@@ -297,7 +314,7 @@ TEST_F(QuillonLogTools, ADeviceThatLiesInPsLosesNoLine)
         Ps += "u0_a1 notapid 1 2 3 4 5 S com.example.app\n";
     Ps += "u0_a77 4300 700 1 2 3 4 S com.example.app:remote\n";
     WritePs(Ps);
-    TfrmMain& W = StartSession();
+    TfrmMain &W = StartSession();
     W.AppFollowBar().FollowApp(QStringLiteral("com.example.app"));
     ASSERT_TRUE(WaitUntil([&] { return W.DisplayLogLineList().UntestedCount() == 0 && Rows() == 7; }));
     Pump(2500);

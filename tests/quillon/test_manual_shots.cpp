@@ -31,14 +31,14 @@ QString ShotDir()
     return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
 }
 
-void SaveImage(const QImage& AImage, const QString& AName)
+void SaveImage(const QImage &AImage, const QString &AName)
 {
     const QString Path = QDir(ShotDir()).filePath(AName);
     EXPECT_FALSE(AImage.isNull()) << AName.toStdString();
     EXPECT_TRUE(AImage.save(Path, "PNG", 9)) << Path.toStdString();
 }
 
-void Save(QWidget& AWidget, const QString& AName)
+void Save(QWidget &AWidget, const QString &AName)
 {
     QCoreApplication::processEvents();
     SaveImage(AWidget.grab().toImage(), AName);
@@ -46,30 +46,30 @@ void Save(QWidget& AWidget, const QString& AName)
 
 // A window and the popups over it (menus, drop-down lists live in windows of their own),
 // painted where they stand on the screen.
-QImage Composite(QWidget& ABase, const QList<QWidget*>& AOverlays, const QRect& ABaseArea = {})
+QImage Composite(QWidget &ABase, const QList<QWidget *> &AOverlays, const QRect &ABaseArea = {})
 {
     QCoreApplication::processEvents();
     const QRect Area = ABaseArea.isNull() ? ABase.rect() : ABaseArea;
     const QPoint Origin = ABase.mapToGlobal(Area.topLeft());
     QRect Bounds(Origin, Area.size());
-    for (QWidget* W : AOverlays)
+    for (QWidget *W : AOverlays)
         Bounds |= QRect(W->mapToGlobal(QPoint(0, 0)), W->size());
     QImage Image(Bounds.size(), QImage::Format_RGB32);
     Image.fill(ABase.palette().color(QPalette::Window));
     QPainter Painter(&Image);
     Painter.drawPixmap(Origin - Bounds.topLeft(), ABase.grab(Area));
-    for (QWidget* W : AOverlays)
+    for (QWidget *W : AOverlays)
         Painter.drawPixmap(W->mapToGlobal(QPoint(0, 0)) - Bounds.topLeft(), W->grab());
     return Image;
 }
 
 // Runs AAction on the next modal window, from inside its exec().
-void OnNextModal(std::function<void(QWidget*)> AAction)
+void OnNextModal(std::function<void(QWidget *)> AAction)
 {
-    auto* Timer = new QTimer(qApp);
+    auto *Timer = new QTimer(qApp);
     Timer->setInterval(10);
     QObject::connect(Timer, &QTimer::timeout, [Timer, AAction = std::move(AAction)] {
-        if (QWidget* W = QApplication::activeModalWidget(); W && W->isVisible()) {
+        if (QWidget *W = QApplication::activeModalWidget(); W && W->isVisible()) {
             Timer->stop();
             Timer->deleteLater();
             AAction(W);
@@ -85,8 +85,8 @@ QString ManualLogLine(int AIndex)
         char Level;
         int Pid;
         int Tid;
-        const char* Tag;
-        const char* Text;
+        const char *Tag;
+        const char *Text;
     };
     static const Entry Entries[] = {
         {'I', 612, 1203, "ActivityManager", "Start proc 8134:com.example.notes/u0a187 for top-activity"},
@@ -95,14 +95,16 @@ QString ManualLogLine(int AIndex)
         {'I', 612, 688, "WindowManager", "Changing focus to Window{3c1f com.example.notes/.MainActivity}"},
         {'D', 8134, 8134, "OpenGLRenderer", "Setting vsync period to 16666666 ns"},
         {'W', 8134, 8161, "NotesSync", "server answered 503, retrying"},
-        {'I', 8134, 8134, "Choreographer", "Skipped 34 frames!  The application may be doing too much work on its main thread."},
+        {'I', 8134, 8134, "Choreographer",
+         "Skipped 34 frames!  The application may be doing too much work on its main thread."},
         {'D', 421, 433, "SurfaceFlinger", "Display 0 HWC layers: 4"},
         {'I', 612, 1203, "ActivityManager", "Displayed com.example.notes/.MainActivity: +612ms"},
         {'V', 8134, 8134, "NotesApp", "bind view holder at position 7"},
         {'E', 8134, 8161, "NotesSync", "sync failed: java.net.SocketTimeoutException: timeout"},
         {'D', 1877, 1901, "BluetoothAdapter", "isLeEnabled(): ON"},
         {'I', 612, 640, "PackageManager", "Package com.example.notes codePath changed"},
-        {'W', 612, 675, "BroadcastQueue", "Background execution not allowed: receiving Intent { act=android.intent.action.TIME_TICK }"},
+        {'W', 612, 675, "BroadcastQueue",
+         "Background execution not allowed: receiving Intent { act=android.intent.action.TIME_TICK }"},
         {'D', 8134, 8134, "NotesApp", "note 12 saved (2.3 kB)"},
         {'I', 301, 301, "lowmemorykiller", "Kill 'com.example.weather' (7290), uid 10152, adj 905"},
         {'E', 8134, 8134, "AndroidRuntime", "FATAL EXCEPTION: main"},
@@ -110,7 +112,7 @@ QString ManualLogLine(int AIndex)
         {'I', 612, 1203, "ActivityManager", "Process com.example.notes (pid 8134) has died: fg  TOP"},
         {'D', 612, 688, "WindowManager", "relayoutVisibleWindow: Window{9b0e StatusBar} visible"},
     };
-    const Entry& E = Entries[AIndex % std::size(Entries)];
+    const Entry &E = Entries[AIndex % std::size(Entries)];
     const int Ms = 100 + AIndex * 137;
     return QStringLiteral("12-31 10:15:%1.%2 %3 %4 %5 %6: %7")
         .arg(Ms / 1000 % 60, 2, 10, QLatin1Char('0'))
@@ -122,7 +124,7 @@ QString ManualLogLine(int AIndex)
         .arg(QLatin1StringView(E.Text));
 }
 
-const char* const ManualScenario = R"(One phone, one emulator, a session and the process list.
+const char *const ManualScenario = R"(One phone, one emulator, a session and the process list.
 
 @@ devices
 List of devices attached
@@ -182,16 +184,16 @@ protected:
         Ini().SetStyleName(QStringLiteral("Default"));
     }
 
-    TfrmMain& OpenShownWindow()
+    TfrmMain &OpenShownWindow()
     {
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         W.resize(920, 620);
         W.show();
         Pump(150);
         return W;
     }
 
-    void StartSession(TfrmMain& W)
+    void StartSession(TfrmMain &W)
     {
         W.Controls().btnLogcat->click();
         ASSERT_TRUE(WaitUntil([&] { return Rows() == LogLines; }));
@@ -202,14 +204,15 @@ protected:
 TEST_F(ManualShots, FirstStart)
 {
     // The question at the first start, as the window asks it when no adb is set.
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
     bool Asked = false;
-    OnNextModal([&](QWidget* Box) {
+    OnNextModal([&](QWidget *Box) {
         Save(*Box, QStringLiteral("first-start-message.png"));
-        static_cast<QDialog*>(Box)->accept();
+        static_cast<QDialog *>(Box)->accept();
     });
-    CheckADBPath(QString(), [&] { Asked = true; }, &W);
+    CheckADBPath(
+        QString(), [&] { Asked = true; }, &W);
     EXPECT_TRUE(Asked);
 
     // The adb location dialog as a Debian machine with a running adb server offers it: the
@@ -231,7 +234,7 @@ TEST_F(ManualShots, FirstStart)
     // The device selector opened.
     C.cmbbxMachines->showPopup();
     Pump(100);
-    QWidget* List = C.cmbbxMachines->view()->window();
+    QWidget *List = C.cmbbxMachines->view()->window();
     // Under the selector, where a reader looks for it (the headless screen places it anywhere).
     List->move(C.cmbbxMachines->mapToGlobal(QPoint(0, C.cmbbxMachines->height())));
     const QRect Top(QPoint(0, 0), QSize(W.width(), C.LayoutOpeBase->mapTo(&W, QPoint(0, 0)).y() + 60));
@@ -241,8 +244,8 @@ TEST_F(ManualShots, FirstStart)
 
 TEST_F(ManualShots, SessionFilterAndHighlight)
 {
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
     StartSession(W);
     C.GridLog->setFocus();
     Save(W, QStringLiteral("session.png"));
@@ -261,7 +264,7 @@ TEST_F(ManualShots, SessionFilterAndHighlight)
     Save(W, QStringLiteral("filter-applied.png"));
 
     // The history of applied strings.
-    for (const char* Text : {"ActivityManager", "SocketTimeout", "example.notes"}) {
+    for (const char *Text : {"ActivityManager", "SocketTimeout", "example.notes"}) {
         C.cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
@@ -284,12 +287,12 @@ TEST_F(ManualShots, SessionFilterAndHighlight)
 
 TEST_F(ManualShots, FindGotoAndCopy)
 {
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
     StartSession(W);
 
     C.ActionFind->trigger();
-    TFindDialog* Find = TFindDialog::Instance();
+    TFindDialog *Find = TFindDialog::Instance();
     ASSERT_NE(Find, nullptr);
     // The current row is the last one: search upwards.
     Find->SetFindText(QStringLiteral("SocketTimeout"));
@@ -301,33 +304,33 @@ TEST_F(ManualShots, FindGotoAndCopy)
     Find->close();
     Pump(50);
 
-    OnNextModal([&](QWidget* Box) {
-        if (auto* Input = qobject_cast<QInputDialog*>(Box))
+    OnNextModal([&](QWidget *Box) {
+        if (auto *Input = qobject_cast<QInputDialog *>(Box))
             Input->setTextValue(QStringLiteral("120"));
         Pump(50);
         Save(*Box, QStringLiteral("goto.png"));
-        static_cast<QDialog*>(Box)->reject();
+        static_cast<QDialog *>(Box)->reject();
     });
     C.ActionEditGoto->trigger();
 
     C.GridLog->setFocus();
     C.ActionSelectAll->trigger();
-    OnNextModal([&](QWidget* Box) {
+    OnNextModal([&](QWidget *Box) {
         Save(*Box, QStringLiteral("copy-as.png"));
-        static_cast<QDialog*>(Box)->reject();
+        static_cast<QDialog *>(Box)->reject();
     });
     C.ActionEditCopyAs->trigger();
 }
 
 TEST_F(ManualShots, ProcessList)
 {
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
     W.UpdateActions();
     ASSERT_TRUE(C.ActionToolsProcesses->isEnabled());
     C.ActionToolsProcesses->trigger();
     ASSERT_TRUE(WaitUntil([] { return TProcessForm::Instance() != nullptr && TProcessForm::RunningReloads() == 0; }));
-    TProcessForm& Form = *TProcessForm::Instance();
+    TProcessForm &Form = *TProcessForm::Instance();
     Pump(150);
     Save(Form, QStringLiteral("processes.png"));
     Form.EditFilter->setText(QStringLiteral("example"));
@@ -341,7 +344,7 @@ TEST_F(ManualShots, ProcessList)
 namespace {
 
 // Opens AMenu where the menu bar drops it, with AActive highlighted.
-void DropMenu(QMainWindow& W, QMenu* AMenu, QAction* AActive = nullptr)
+void DropMenu(QMainWindow &W, QMenu *AMenu, QAction *AActive = nullptr)
 {
     const QRect Title = W.menuBar()->actionGeometry(AMenu->menuAction());
     AMenu->popup(W.menuBar()->mapToGlobal(Title.bottomLeft()));
@@ -352,10 +355,10 @@ void DropMenu(QMainWindow& W, QMenu* AMenu, QAction* AActive = nullptr)
 }
 
 // The top of the window down to the lowest of the menus over it.
-QRect AreaAbove(QWidget& W, const QList<QWidget*>& AMenus)
+QRect AreaAbove(QWidget &W, const QList<QWidget *> &AMenus)
 {
     int Bottom = 0;
-    for (QWidget* M : AMenus)
+    for (QWidget *M : AMenus)
         Bottom = std::max(Bottom, W.mapFromGlobal(M->mapToGlobal(QPoint(0, M->height()))).y());
     return QRect(0, 0, W.width(), std::min(W.height(), Bottom + 12));
 }
@@ -364,8 +367,8 @@ QRect AreaAbove(QWidget& W, const QList<QWidget*>& AMenus)
 
 TEST_F(ManualShots, ToolsAndPreferenceMenus)
 {
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
     W.UpdateActions();
 
     DropMenu(W, C.menuTools);
@@ -385,20 +388,20 @@ TEST_F(ManualShots, ToolsAndPreferenceMenus)
 
 TEST_F(ManualShots, MainWindowInStyles)
 {
-    TfrmMain& W = OpenShownWindow();
-    const TMainControls& C = W.Controls();
-    const QList<QAction*> Styles = C.menuPrefStyle->actions();
+    TfrmMain &W = OpenShownWindow();
+    const TMainControls &C = W.Controls();
+    const QList<QAction *> Styles = C.menuPrefStyle->actions();
     ASSERT_EQ(Styles.size(), StyleCount);
     StartSession(W);
     C.edtHighlightText->setText(QStringLiteral("+NotesSync"));
     C.GridLog->setFocus();
     const struct {
-        const char* Name;
-        const char* File;
+        const char *Name;
+        const char *File;
     } Shots[] = {{"Dark", "style-dark.png"}, {"Light", "style-light.png"}};
-    for (const auto& Shot : Shots) {
-        QAction* Item = nullptr;
-        for (QAction* A : Styles)
+    for (const auto &Shot : Shots) {
+        QAction *Item = nullptr;
+        for (QAction *A : Styles)
             if (A->text().remove(u'&') == QLatin1StringView(Shot.Name))
                 Item = A;
         ASSERT_NE(Item, nullptr) << Shot.Name;
@@ -416,10 +419,10 @@ TEST_F(ManualShots, VersionWindow)
     // The title the program gives itself.
     const QString OldName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("android quillon"));
-    OnNextModal([&](QWidget* Box) {
+    OnNextModal([&](QWidget *Box) {
         Pump(100);
         Save(*Box, QStringLiteral("version.png"));
-        static_cast<QDialog*>(Box)->reject();
+        static_cast<QDialog *>(Box)->reject();
     });
     ShowVersionWindow(TApplicationType::Quillon);
     QCoreApplication::setApplicationName(OldName);

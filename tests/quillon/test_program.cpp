@@ -47,7 +47,7 @@ TEST(QuillonProgram, WithoutADisplaySaysAGraphicalSessionIsNeeded)
 {
     QTemporaryDir Home;
     ASSERT_TRUE(Home.isValid());
-    for (const char* Platform : {"", "xcb", "wayland"}) {
+    for (const char *Platform : {"", "xcb", "wayland"}) {
         QProcess Program;
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
         Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.path());

@@ -20,7 +20,7 @@ QString ShotDir()
     return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
 }
 
-void Save(QWidget& AWidget, const QString& AName)
+void Save(QWidget &AWidget, const QString &AName)
 {
     const QString Path = QDir(ShotDir()).filePath(AName);
     EXPECT_TRUE(AWidget.grab().save(Path)) << Path.toStdString();
@@ -56,9 +56,10 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     WriteLog(5000, [](int i) {
         static const char Levels[] = "VDIWEF";
-        return ThreadtimeLine(i, Levels[i % 6], i % 5 == 0 ? QStringLiteral("ActivityManager") : QStringLiteral("TestApp"));
+        return ThreadtimeLine(i, Levels[i % 6],
+                              i % 5 == 0 ? QStringLiteral("ActivityManager") : QStringLiteral("TestApp"));
     });
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.resize(1000, 700);
     W.show();
     Pump(200);
@@ -72,7 +73,7 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     Pump(100);
     Save(W, QStringLiteral("quillon-session.png"));
     Save(*W.Controls().grpbxFilter, QStringLiteral("quillon-filterbar.png"));
-    for (const char* Text : {"ActivityManager", "chromium", "TestApp"}) {
+    for (const char *Text : {"ActivityManager", "chromium", "TestApp"}) {
         W.Controls().cmbbxAppName->setText(QLatin1StringView(Text));
         W.ApplyFilter();
     }
@@ -87,7 +88,8 @@ TEST_F(QuillonScreenshots, IdleSessionAndDark)
     QApplication::setPalette(DarkPalette());
     Pump(100);
     Save(W, QStringLiteral("quillon-dark.png"));
-    EXPECT_TRUE(W.Controls().btnFilterClear->grab().scaled(104, 104).save(QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
+    EXPECT_TRUE(W.Controls().btnFilterClear->grab().scaled(104, 104).save(
+        QDir(ShotDir()).filePath(QStringLiteral("quillon-dark-clear.png"))));
     QApplication::setPalette(QPalette());
     Pump(50);
     W.resize(TfrmMain::MinWidth, TfrmMain::MinHeight);
@@ -103,9 +105,13 @@ TEST_F(QuillonScreenshots, MainAndProcessWindowInEveryStyle)
         GTEST_SKIP() << "set QUILLON_SCREENSHOT_DIR to write the pictures";
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QString Ps = QStringLiteral("USER           PID  PPID     VSZ    RSS WCHAN            ADDR S NAME\n");
-    const QStringList Names{QStringLiteral("init"), QStringLiteral("zygote64"), QStringLiteral("system_server"),
-                            QStringLiteral("com.android.systemui"), QStringLiteral("com.example.app"),
-                            QStringLiteral("logd"), QStringLiteral("surfaceflinger")};
+    const QStringList Names{QStringLiteral("init"),
+                            QStringLiteral("zygote64"),
+                            QStringLiteral("system_server"),
+                            QStringLiteral("com.android.systemui"),
+                            QStringLiteral("com.example.app"),
+                            QStringLiteral("logd"),
+                            QStringLiteral("surfaceflinger")};
     for (int i = 0; i < 40; ++i)
         Ps += QStringLiteral("u0_a%1       %2   %3 1093757 14648 do_epoll_wait       0 S %4\n")
                   .arg(100 + i)
@@ -113,13 +119,15 @@ TEST_F(QuillonScreenshots, MainAndProcessWindowInEveryStyle)
                   .arg(i == 0 ? 0 : 1)
                   .arg(Names[i % Names.size()]);
     QString Scenario = QString::fromUtf8(DefaultScenario);
-    Scenario.replace(QStringLiteral("@@ *\n"), QStringLiteral("@@ -s * shell ps -A\n") + Ps + QStringLiteral("\n@@ *\n"));
+    Scenario.replace(QStringLiteral("@@ *\n"),
+                     QStringLiteral("@@ -s * shell ps -A\n") + Ps + QStringLiteral("\n@@ *\n"));
     WriteScenario(Scenario);
     WriteLog(300, [](int i) {
         static const char Levels[] = "VDIWEF";
-        return ThreadtimeLine(i, Levels[i % 6], i % 5 == 0 ? QStringLiteral("ActivityManager") : QStringLiteral("TestApp"));
+        return ThreadtimeLine(i, Levels[i % 6],
+                              i % 5 == 0 ? QStringLiteral("ActivityManager") : QStringLiteral("TestApp"));
     });
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.resize(1000, 640);
     W.show();
     W.Controls().btnLogcat->click();
@@ -131,7 +139,7 @@ TEST_F(QuillonScreenshots, MainAndProcessWindowInEveryStyle)
     W.Controls().GridLog->SetCurrentRow(RowIndex{3});
     W.UpdateActions();
     W.Controls().ActionToolsProcesses->trigger();
-    TProcessForm* Processes = TProcessForm::Instance();
+    TProcessForm *Processes = TProcessForm::Instance();
     ASSERT_NE(Processes, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return Processes->Grid()->model()->rowCount() == 40; }));
     Processes->Grid()->setCurrentIndex(Processes->Grid()->model()->index(2, 1));

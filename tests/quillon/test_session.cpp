@@ -18,7 +18,7 @@ namespace {
 const QString LogcatCall = QStringLiteral("-s emulator-5554 logcat -v threadtime");
 const QString ClearCall = QStringLiteral("-s emulator-5554 logcat -c");
 
-int Count(const QStringList& AList, const QString& AItem)
+int Count(const QStringList &AList, const QString &AItem)
 {
     return static_cast<int>(AList.count(AItem));
 }
@@ -32,7 +32,7 @@ TEST_F(QuillonSession, RecordsArriveAndStopEndsTheSession)
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     EXPECT_EQ(W.windowTitle(), QStringLiteral("android quillon"));
     EXPECT_EQ(W.Controls().cmbbxMachines->itemText(0), QStringLiteral("sdk_gphone64_x86_64(12) - emulator-5554"));
     EXPECT_EQ(W.Controls().cmbbxMachines->itemText(1), QStringLiteral("SM-G960F(9) - R58M12345"));
@@ -73,7 +73,7 @@ TEST_F(QuillonSession, RecordsArriveAndStopEndsTheSession)
 
 TEST_F(QuillonSession, RestartClearsAndCaptionReturnsToTheTitle)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
     W.Controls().btnLogcat->click();
@@ -94,7 +94,7 @@ TEST_F(QuillonSession, ClearDuringASessionEmptiesAndLinesKeepComing)
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!stream logcat.txt rate=400 then=wait")));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() >= 20; }));
     W.setWindowTitle(QStringLiteral("android quillon - x.log"));
@@ -114,18 +114,18 @@ TEST_F(QuillonSession, ClearDuringASessionEmptiesAndLinesKeepComing)
 TEST_F(QuillonSession, ClearWithoutADeviceOnlyEmptiesTheRecords)
 {
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
-    TfrmMain& W = OpenWindow(0);
+    TfrmMain &W = OpenWindow(0);
     W.DisplayLogLineList().AddLine(ThreadtimeLine(1));
     W.Controls().btnLogClear->click();
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
     Pump(200);
-    for (const QString& Call : Record())
+    for (const QString &Call : Record())
         EXPECT_FALSE(Call.contains(QStringLiteral("logcat"))) << Call.toStdString();
 }
 
 TEST_F(QuillonSession, AdbEndingByItselfThenStop)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     // The device goes offline: adb ends, and the listings no longer name it, so the session
     // waits for it to come back.
     WriteScenario(QString::fromUtf8(DefaultScenario)
@@ -141,7 +141,8 @@ TEST_F(QuillonSession, AdbEndingByItselfThenStop)
     Pump(200);
     EXPECT_FALSE(W.HasReader());
     // adb's last words become a record of their own.
-    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(200)).Body(), QStringLiteral("error: device offline"));
+    EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(200)).Body(),
+              QStringLiteral("error: device offline"));
 
     W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
@@ -159,7 +160,7 @@ TEST_F(QuillonSession, AdbEndingByItselfThenStop)
 TEST_F(QuillonSession, LogcatButtonWithAnEmptySelectorDoesNothing)
 {
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
-    TfrmMain& W = OpenWindow(0);
+    TfrmMain &W = OpenWindow(0);
     W.setWindowTitle(QStringLiteral("android quillon - a.log"));
     W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Logging());
@@ -169,7 +170,7 @@ TEST_F(QuillonSession, LogcatButtonWithAnEmptySelectorDoesNothing)
 
 TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.ReceiveLine(2, ThreadtimeLine(1));
     W.ReceiveLines(0, {ThreadtimeLine(2)});
     EXPECT_EQ(W.DisplayLogLineList().LogCount(), 0);
@@ -186,20 +187,23 @@ TEST_F(QuillonSession, ReceiveLineIgnoresOtherTagsAndRecordsWaitForTheIdleUpdate
 
 TEST_F(QuillonSession, DeviceReloadKeepsTheChoice)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().cmbbxMachines->setCurrentIndex(1);
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
 
     // A third device appears in front of the chosen one.
     QString Scenario = QString::fromUtf8(DefaultScenario);
-    Scenario.replace(QStringLiteral("emulator-5554\tdevice\n"), QStringLiteral("emulator-5556\tdevice\nemulator-5554\tdevice\n"));
-    Scenario.replace(QStringLiteral("@@ -s * logcat -v threadtime"),
-                     QStringLiteral("@@ -s emulator-5556 shell getprop\n[ro.boot.serialno]: [X]\n[ro.product.model]: [Pixel]\n"
-                                    "[ro.build.version.release]: [14]\n\n@@ -s * logcat -v threadtime"));
+    Scenario.replace(QStringLiteral("emulator-5554\tdevice\n"),
+                     QStringLiteral("emulator-5556\tdevice\nemulator-5554\tdevice\n"));
+    Scenario.replace(
+        QStringLiteral("@@ -s * logcat -v threadtime"),
+        QStringLiteral("@@ -s emulator-5556 shell getprop\n[ro.boot.serialno]: [X]\n[ro.product.model]: [Pixel]\n"
+                       "[ro.build.version.release]: [14]\n\n@@ -s * logcat -v threadtime"));
     WriteScenario(Scenario);
     W.Controls().ActionPreferenceRefresh->trigger();
     EXPECT_FALSE(W.Controls().btnReload->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 3 && W.Controls().btnReload->isEnabled(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 3 && W.Controls().btnReload->isEnabled(); }));
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("R58M12345"));
     EXPECT_EQ(W.Controls().cmbbxMachines->currentIndex(), 2);
 
@@ -207,7 +211,8 @@ TEST_F(QuillonSession, DeviceReloadKeepsTheChoice)
     Scenario.replace(QStringLiteral("R58M12345\tdevice\n"), QString());
     WriteScenario(Scenario);
     W.Controls().btnReload->click();
-    ASSERT_TRUE(WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 2 && W.Controls().btnReload->isEnabled(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W.Controls().cmbbxMachines->count() == 2 && W.Controls().btnReload->isEnabled(); }));
     EXPECT_EQ(W.CurrentDeviceId(), QStringLiteral("emulator-5556"));
 }
 
@@ -217,17 +222,18 @@ TEST_F(QuillonSession, ReloadShowsAStatusBarWhileItRuns)
     Scenario.replace(QStringLiteral("@@ devices\n"), QStringLiteral("@@ devices\n!sleep 300\n"));
     WriteScenario(Scenario);
     Window = std::make_unique<TfrmMain>();
-    auto Bar = [&] { return Window->findChild<QLabel*>(QStringLiteral("StatusBarLabel")); };
+    auto Bar = [&] { return Window->findChild<QLabel *>(QStringLiteral("StatusBarLabel")); };
     ASSERT_NE(Bar(), nullptr);
     EXPECT_EQ(Bar()->text(), QStringLiteral("detecting all attached device instances."));
     EXPECT_TRUE(Window->Controls().AniIndicatorReload->isVisible() || !Window->isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return Window->Controls().cmbbxMachines->count() == 2 && Window->Controls().btnReload->isEnabled(); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Window->Controls().cmbbxMachines->count() == 2 && Window->Controls().btnReload->isEnabled(); }));
     ASSERT_TRUE(WaitUntil([&] { return Bar() == nullptr; }));
 }
 
 TEST_F(QuillonSession, ReloadDuringASessionReenablesTheSelector)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     EXPECT_FALSE(W.Controls().cmbbxMachines->isEnabled());
     W.Controls().ActionPreferenceRefresh->trigger();
@@ -238,7 +244,7 @@ TEST_F(QuillonSession, ReloadDuringASessionReenablesTheSelector)
 
 TEST_F(QuillonSession, ReloadWithAMissingAdbChangesNothing)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     const int Calls = static_cast<int>(Record().size());
     Ini().SetADBPath(Dir.filePath(QStringLiteral("no-adb")));
     W.Controls().btnReload->click();
@@ -254,7 +260,7 @@ TEST_F(QuillonSession, ClosingDuringASessionStopsAdbAndStoresTheSettings)
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(QStringLiteral("!stream logcat.txt then=wait"),
                                QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt then=wait")));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.show();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
@@ -277,7 +283,7 @@ TEST_F(QuillonSession, ClosingDuringASessionStopsAdbAndStoresTheSettings)
     EXPECT_EQ(Ini().TopHeight(), 240.0F);
 
     // The next window comes up as the last one left.
-    TfrmMain& Next = OpenWindow();
+    TfrmMain &Next = OpenWindow();
     Next.show();
     Pump(20);
     EXPECT_FALSE(Next.Controls().chbxDebug->isChecked());
@@ -304,13 +310,13 @@ public:
 private:
     void Poll()
     {
-        QWidget* Modal = QApplication::activeModalWidget();
+        QWidget *Modal = QApplication::activeModalWidget();
         if (Modal == nullptr)
             return;
-        if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
+        if (auto *Box = qobject_cast<QMessageBox *>(Modal)) {
             Seen << QStringLiteral("box:") + Box->text();
             Box->accept();
-        } else if (auto* Dialog = qobject_cast<TQueryADBDialog*>(Modal)) {
+        } else if (auto *Dialog = qobject_cast<TQueryADBDialog *>(Modal)) {
             Seen << QStringLiteral("dialog:") + Dialog->Path();
             if (FAdbPath.isEmpty()) {
                 Dialog->reject();
@@ -350,7 +356,7 @@ TEST_F(QuillonSession, FirstShowAsksForAMissingAdbPath)
 
 TEST_F(QuillonSession, FirstShowWithAValidAdbPathAsksNothing)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     TModalAnswerer Answerer;
     W.show();
     Pump(150);
@@ -359,9 +365,8 @@ TEST_F(QuillonSession, FirstShowWithAValidAdbPathAsksNothing)
 
 TEST_F(QuillonSession, StyleTextColourPicksTheIconSet)
 {
-    TfrmMain& W = OpenWindow();
-    struct TCase
-    {
+    TfrmMain &W = OpenWindow();
+    struct TCase {
         QRgb Text;
         bool Dark;
     };
@@ -384,9 +389,10 @@ TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
 {
     // An endless stream at full speed, and a reload still running when the window goes.
     QString Scenario = QString::fromUtf8(DefaultScenario);
-    Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt repeat=0"));
+    Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"),
+                     QStringLiteral("!pidfile logcat.pid\n!stream logcat.txt repeat=0"));
     WriteScenario(Scenario);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
     Scenario.replace(QStringLiteral("@@ devices\n"), QStringLiteral("@@ devices\n!sleep 200\n"));
@@ -398,7 +404,7 @@ TEST_F(QuillonSession, NothingReachesAWindowDestroyedDuringAReloadOrAStream)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + Pid));
     Pump(400);
     // A new window afterwards works as usual.
-    TfrmMain& Next = OpenWindow();
+    TfrmMain &Next = OpenWindow();
     EXPECT_EQ(Next.Controls().cmbbxMachines->count(), 2);
 }
 
@@ -409,11 +415,11 @@ TEST_F(QuillonSession, ALoadEndingWhileTheWindowGoesReportsNothing)
     QString Scenario = QString::fromUtf8(DefaultScenario);
     Scenario.replace(QStringLiteral("!stream logcat.txt then=wait"), QStringLiteral("!stream logcat.txt repeat=0"));
     WriteScenario(Scenario);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() > 1000; }));
     int Reports = 0;
-    W.LogCommands().Prompts().Error = [&](const QString&) { ++Reports; };
+    W.LogCommands().Prompts().Error = [&](const QString &) { ++Reports; };
     bool Finished = false;
     QObject::connect(&W.LogCommands(), &TLogCommands::LoadFinished, [&] { Finished = true; });
     ASSERT_TRUE(W.LogCommands().StartLoading(Dir.filePath(QStringLiteral("missing.log"))));
@@ -427,9 +433,10 @@ TEST_F(QuillonSession, ALoadEndingWhileTheWindowGoesReportsNothing)
 TEST_F(QuillonSession, ResetAdbRestartsTheServerUnderTheOverlay)
 {
     QString Scenario = QString::fromUtf8(DefaultScenario);
-    Scenario.replace(QStringLiteral("@@ *\n"), QStringLiteral("@@ kill-server\n!sleep 150\n\n@@ start-server\n\n@@ *\n"));
+    Scenario.replace(QStringLiteral("@@ *\n"),
+                     QStringLiteral("@@ kill-server\n!sleep 150\n\n@@ start-server\n\n@@ *\n"));
     WriteScenario(Scenario);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.show();
     EXPECT_EQ(W.Controls().ActionPreferenceResetADB->text(), QStringLiteral("Reset ADB(&S)"));
     W.Controls().ActionPreferenceResetADB->trigger();

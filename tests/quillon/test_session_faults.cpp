@@ -29,12 +29,12 @@ bool Responsive()
 
 class QuillonSessionFaults : public QuillonWindowTest {
 protected:
-    void WriteSession(const QString& ABody)
+    void WriteSession(const QString &ABody)
     {
         WriteScenario(QString::fromUtf8(DefaultScenario).replace(StreamLine, ABody));
     }
 
-    void WriteBytes(const QString& AName, const QByteArray& ABytes)
+    void WriteBytes(const QString &AName, const QByteArray &ABytes)
     {
         QFile File(Dir.filePath(AName));
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -43,7 +43,7 @@ protected:
 
     // Stops the session (when it still runs), then starts a plain one again: it shows the
     // 200 lines of logcat.txt.
-    void StopAndStartAgain(TfrmMain& W)
+    void StopAndStartAgain(TfrmMain &W)
     {
         if (W.Logging())
             W.Controls().btnLogcat->click();
@@ -54,12 +54,13 @@ protected:
         W.Controls().btnLogcat->click();
         ASSERT_TRUE(W.Logging());
         ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
-        EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(199)).Body(), QStringLiteral("message number 199"));
+        EXPECT_EQ(W.DisplayLogLineList().GetLogLineByRowIndex(RowIndex(199)).Body(),
+                  QStringLiteral("message number 199"));
         W.Controls().btnLogcat->click();
         EXPECT_FALSE(W.Logging());
     }
 
-    QString RecordLine(TfrmMain& W, int AIndex) const
+    QString RecordLine(TfrmMain &W, int AIndex) const
     {
         return W.DisplayLogLineList().GetLogLineByIndex(RecordIndex(AIndex)).Line();
     }
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(QuillonSessionFaults, DeviceLeavesMidStream)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     // From now on the device is missing from adb's listings.
     WriteScenario(QString::fromUtf8(DefaultScenario)
                       .replace(StreamLine, QStringLiteral("!stream logcat.txt rate=4000\n"
@@ -88,10 +89,12 @@ TEST_F(QuillonSessionFaults, DeviceLeavesMidStream)
     WriteScenario(QStringLiteral("@@ devices\nList of devices attached\n\n@@ *\n!exit 1\n"));
     W.Controls().btnLogcat->click();
     W.Controls().btnReload->click();
-    ASSERT_TRUE(WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 0; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 0; }));
     WriteScenario(DefaultScenario);
     W.Controls().btnReload->click();
-    ASSERT_TRUE(WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 2; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 2; }));
     StopAndStartAgain(W);
 }
 
@@ -102,7 +105,7 @@ TEST_F(QuillonSessionFaults, AdbKilledMidStreamKeepsEveryLineThatReachedThePipe)
     // received, with a logcat that has nothing new to say.
     WriteSession(QStringLiteral("!stream logcat.txt\n!sleep 1\n!pidfile logcat.pid\n!wait\n\n"
                                 "@@ -s * logcat -v threadtime -T *\n!wait"));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return !ReadPidFile().isEmpty(); }));
     ASSERT_EQ(::kill(static_cast<pid_t>(ReadPidFile().toInt()), SIGKILL), 0);
@@ -124,15 +127,17 @@ TEST_F(QuillonSessionFaults, AdbServerKilledDuringASession)
     // The server goes: the logcat client reports the broken connection and ends; the next
     // call starts a new server, whose notes come before the listing.
     // The session goes on from the last time received, once a listing finds the device.
-    WriteSession(QStringLiteral("!stream logcat.txt\n!sleep 50\n"
-                                "!stderr error: protocol fault (couldn't read status): Connection reset by peer\n!exit 1\n\n"
-                                "@@ -s * logcat -v threadtime -T *\n!wait"));
-    TfrmMain& W = OpenWindow();
+    WriteSession(
+        QStringLiteral("!stream logcat.txt\n!sleep 50\n"
+                       "!stderr error: protocol fault (couldn't read status): Connection reset by peer\n!exit 1\n\n"
+                       "@@ -s * logcat -v threadtime -T *\n!wait"));
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Record().filter(QStringLiteral("-T")).size() == 1; }))
         << Record().join(u'|').toStdString();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 201; }));
-    EXPECT_EQ(RecordLine(W, 200), QStringLiteral("error: protocol fault (couldn't read status): Connection reset by peer"));
+    EXPECT_EQ(RecordLine(W, 200),
+              QStringLiteral("error: protocol fault (couldn't read status): Connection reset by peer"));
     EXPECT_TRUE(W.HasReader());
 
     WriteScenario(QString::fromUtf8(DefaultScenario)
@@ -141,7 +146,8 @@ TEST_F(QuillonSessionFaults, AdbServerKilledDuringASession)
                                               "* daemon started successfully\n")));
     W.Controls().btnLogcat->click();
     W.Controls().btnReload->click();
-    ASSERT_TRUE(WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 2; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return W.Controls().btnReload->isEnabled() && W.Controls().cmbbxMachines->count() == 2; }));
     EXPECT_EQ(W.DeviceList().at(0).DeviceId, QStringLiteral("emulator-5554"));
     EXPECT_TRUE(Responsive());
     StopAndStartAgain(W);
@@ -152,7 +158,7 @@ TEST_F(QuillonSessionFaults, MegabyteLines)
     const QString Big = QString(1 << 20, u'm');
     WriteLog(40, [&](int i) { return i % 10 == 3 ? ThreadtimeLine(i) + Big : ThreadtimeLine(i); });
     WriteSession(QStringLiteral("!stream logcat.txt then=wait"));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 40; }, 30000));
     EXPECT_TRUE(Responsive());
@@ -171,7 +177,8 @@ TEST_F(QuillonSessionFaults, BinaryGarbageArrivesAsLinesOfItsOwn)
     QRandomGenerator Random(14);
     for (int i = 0; i < 300000; ++i)
         Garbage.append(static_cast<char>(Random.bounded(256)));
-    Garbage.append("\xEF\xBB\xBF" "tail without line end \xC3");
+    Garbage.append("\xEF\xBB\xBF"
+                   "tail without line end \xC3");
     WriteBytes(QStringLiteral("garbage.bin"), Garbage);
     WriteSession(QStringLiteral("!text garbage.bin\n!exit 0"));
 
@@ -182,10 +189,14 @@ TEST_F(QuillonSessionFaults, BinaryGarbageArrivesAsLinesOfItsOwn)
     ASSERT_TRUE(Carry.endsWith("tail without line end \xC3"));
     Expected.append(Utf8PieceToText(Carry.constData(), Carry.size()));
 
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return !W.HasReader(); }));
-    ASSERT_TRUE(WaitUntil([&] { return W.DisplayLogLineList().LogCount() == Expected.size() && W.DisplayLogLineList().UntestedCount() == 0; }, 30000))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return W.DisplayLogLineList().LogCount() == Expected.size() && W.DisplayLogLineList().UntestedCount() == 0;
+        },
+        30000))
         << W.DisplayLogLineList().LogCount() << " of " << Expected.size();
     for (int i = 0; i < Expected.size(); ++i)
         ASSERT_EQ(RecordLine(W, i), TLogLine::Create(Expected[i]).Line()) << i;
@@ -195,10 +206,10 @@ TEST_F(QuillonSessionFaults, BinaryGarbageArrivesAsLinesOfItsOwn)
 
 TEST_F(QuillonSessionFaults, LineThatNeverEndsWaitsAndComesWithTheStop)
 {
-    WriteBytes(QStringLiteral("unended.bin"), ThreadtimeLine(0).toUtf8() + "\n" + ThreadtimeLine(1).toUtf8() + "\n"
-                                                  + ThreadtimeLine(2).toUtf8() + QByteArray(8 << 20, 'x'));
+    WriteBytes(QStringLiteral("unended.bin"), ThreadtimeLine(0).toUtf8() + "\n" + ThreadtimeLine(1).toUtf8() + "\n" +
+                                                  ThreadtimeLine(2).toUtf8() + QByteArray(8 << 20, 'x'));
     WriteSession(QStringLiteral("!text unended.bin\n!wait"));
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.Controls().btnLogcat->click();
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
     Pump(300);
@@ -218,11 +229,13 @@ TEST_F(QuillonSessionFaults, LineThatNeverEndsWaitsAndComesWithTheStop)
 TEST_F(QuillonSessionFaults, DeviceListChangesBetweenListingAndGetprop)
 {
     // The second device is listed but gone when its properties are asked for.
-    WriteScenario(QString::fromUtf8(DefaultScenario)
-                      .replace(QStringLiteral("@@ -s R58M12345 shell getprop\n"),
-                               QStringLiteral("@@ -s R58M12345 shell getprop\n!stderr error: device 'R58M12345' not found\n!exit 1\n"
-                                              "@@ unused\n")));
-    TfrmMain& W = OpenWindow(1);
+    WriteScenario(
+        QString::fromUtf8(DefaultScenario)
+            .replace(
+                QStringLiteral("@@ -s R58M12345 shell getprop\n"),
+                QStringLiteral("@@ -s R58M12345 shell getprop\n!stderr error: device 'R58M12345' not found\n!exit 1\n"
+                               "@@ unused\n")));
+    TfrmMain &W = OpenWindow(1);
     EXPECT_EQ(W.DeviceList().at(0).DeviceId, QStringLiteral("emulator-5554"));
     EXPECT_EQ(W.Controls().cmbbxMachines->itemText(0), QStringLiteral("sdk_gphone64_x86_64(12) - emulator-5554"));
     EXPECT_TRUE(Responsive());

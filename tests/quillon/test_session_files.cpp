@@ -17,17 +17,17 @@ using namespace quillon_test;
 
 namespace {
 
-QByteArray ReadAll(const QString& APath)
+QByteArray ReadAll(const QString &APath)
 {
     QFile File(APath);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-QString StatusText(const QWidget& AWindow)
+QString StatusText(const QWidget &AWindow)
 {
     QStringList Texts;
-    if (QWidget* Area = TStatusBarArea::Find(&AWindow))
-        for (QLabel* Label : Area->findChildren<QLabel*>(QStringLiteral("StatusBarLabel")))
+    if (QWidget *Area = TStatusBarArea::Find(&AWindow))
+        for (QLabel *Label : Area->findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
             if (Label->isVisibleTo(&AWindow))
                 Texts << Label->text();
     return Texts.join(u'\n');
@@ -39,7 +39,7 @@ public:
     explicit TBoxAnswerer(QMessageBox::StandardButton AAnswer) : FAnswer(AAnswer)
     {
         connect(&FTimer, &QTimer::timeout, this, [this] {
-            if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 Seen << Box->text();
                 Box->button(FAnswer)->click();
             }
@@ -68,8 +68,8 @@ public:
         setrlimit(RLIMIT_FSIZE, &FOld);
         std::signal(SIGXFSZ, FOldHandler);
     }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
     [[nodiscard]] bool Set() const { return FSet; }
 
 private:
@@ -92,7 +92,7 @@ TEST_F(QuillonSessionFiles, TheSessionFileIsTheSessionAsShown)
     enum class TEnd { Stop, Load, Close };
     for (const TEnd End : {TEnd::Stop, TEnd::Load, TEnd::Close}) {
         SCOPED_TRACE(int(End));
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         W.Controls().btnLogcat->click();
         ASSERT_TRUE(WaitUntil([&] { return Rows() == 200; }));
         const QString Open = W.Session().SessionFilePath();
@@ -127,7 +127,7 @@ TEST_F(QuillonSessionFiles, ASessionThatCannotBeSavedSaysSoAndGoesOn)
     QFile Blocker(SessionsFolder());
     ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     Blocker.close();
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.show();
     W.Controls().btnLogcat->click();
     EXPECT_TRUE(StatusText(W).contains(QStringLiteral("the session is not saved"))) << StatusText(W).toStdString();
@@ -147,11 +147,12 @@ TEST_F(QuillonSessionFiles, TheNextStartOffersASessionACrashLeft)
         QFile File(Left);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
         File.write((ThreadtimeLine(0) + QStringLiteral("\r\n") + ThreadtimeLine(1) + QStringLiteral("\r\n") +
-                    ThreadtimeLine(2).left(20)).toUtf8());
+                    ThreadtimeLine(2).left(20))
+                       .toUtf8());
         File.close();
 
         TBoxAnswerer Answerer(Answer);
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         W.show();
         ASSERT_TRUE(WaitUntil([&] { return !Answerer.Seen.isEmpty(); }));
         const QString Offered = TSessionFolder::PathInState(Left, TSessionState::Unfinished);
@@ -167,7 +168,7 @@ TEST_F(QuillonSessionFiles, TheNextStartOffersASessionACrashLeft)
         EXPECT_TRUE(QFileInfo::exists(Offered));
 
         Window.reset();
-        TfrmMain& Again = OpenWindow();
+        TfrmMain &Again = OpenWindow();
         Again.show();
         Pump(300);
         EXPECT_EQ(Answerer.Seen.size(), 1) << "asked once";
@@ -180,7 +181,7 @@ TEST_F(QuillonSessionFiles, TheNextStartOffersASessionACrashLeft)
 TEST_F(QuillonSessionFiles, AFullDiskEndsTheFileAndTheSessionGoesOn)
 {
     WriteLog(3000);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.show();
     QString Open;
     {
@@ -198,7 +199,8 @@ TEST_F(QuillonSessionFiles, AFullDiskEndsTheFileAndTheSessionGoesOn)
         W.Controls().btnLogcat->click();
         EXPECT_FALSE(W.Logging());
         if (!Kept.isEmpty()) {
-            EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
+            EXPECT_TRUE(WaitUntil(
+                [&] { return QFileInfo::exists(TSessionFolder::PathInState(Open, TSessionState::Unfinished)); }));
         }
         EXPECT_TRUE(StatusText(W).contains(QStringLiteral("no longer saved")));
     }

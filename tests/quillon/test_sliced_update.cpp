@@ -18,7 +18,7 @@ namespace {
 // Several first steps' worth (a step starts at TUpdateStepBudget::FirstStep records).
 constexpr int ManyRecords = 5 * TUpdateStepBudget::FirstStep;
 
-std::vector<std::int32_t> ShownRecords(const TDisplayLogLineList& AList)
+std::vector<std::int32_t> ShownRecords(const TDisplayLogLineList &AList)
 {
     std::vector<std::int32_t> Records;
     Records.reserve(static_cast<std::size_t>(AList.DisplayLogCount()));
@@ -31,9 +31,9 @@ std::vector<std::int32_t> ShownRecords(const TDisplayLogLineList& AList)
 
 class QuillonSlicedUpdate : public QuillonWindowTest {
 protected:
-    TfrmMain& WindowWithManyRecords()
+    TfrmMain &WindowWithManyRecords()
     {
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         W.resize(900, 500);
         W.show();
         static const char Levels[] = "VDIWEF";
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
 {
-    TfrmMain& W = WindowWithManyRecords();
-    TDisplayLogLineList& List = W.DisplayLogLineList();
+    TfrmMain &W = WindowWithManyRecords();
+    TDisplayLogLineList &List = W.DisplayLogLineList();
     W.Controls().chbxDebug->setChecked(false); // clears the rows; the idle passes test again
     const std::vector<std::int32_t> Expected = ExpectedRecords();
     ASSERT_FALSE(Expected.empty());
@@ -83,7 +83,7 @@ TEST_F(QuillonSlicedUpdate, LevelChangeFillsTheGridInStepsAndEndsAsOneUpdate)
 
 TEST_F(QuillonSlicedUpdate, EventLoopRunsTheStepsWithoutOtherEvents)
 {
-    TfrmMain& W = WindowWithManyRecords();
+    TfrmMain &W = WindowWithManyRecords();
     W.Controls().edtPID->setText(QStringLiteral("1003"));
     W.ApplyFilter();
     ASSERT_GT(W.DisplayLogLineList().UntestedCount(), TUpdateStepBudget::FirstStep);
@@ -94,8 +94,8 @@ TEST_F(QuillonSlicedUpdate, EventLoopRunsTheStepsWithoutOtherEvents)
 
 TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsKnown)
 {
-    TfrmMain& W = WindowWithManyRecords();
-    TDisplayLogLineList& List = W.DisplayLogLineList();
+    TfrmMain &W = WindowWithManyRecords();
+    TDisplayLogLineList &List = W.DisplayLogLineList();
     W.Controls().chbxVerbose->setChecked(false);
     W.Controls().edtPID->setText(QStringLiteral("1002"));
     W.ApplyFilter();
@@ -113,7 +113,8 @@ TEST_F(QuillonSlicedUpdate, ClearFilterBringsTheNotedRecordIntoViewOnceItsRowIsK
     ASSERT_EQ(ShownRecords(List), ExpectedRecords());
     EXPECT_EQ(W.Controls().GridLog->CurrentRow(), RowOfRecord(List, Record));
     EXPECT_EQ(List.GetIndexByRowIndex(W.Controls().GridLog->CurrentRow()), Record);
-    EXPECT_EQ(W.Controls().GridLog->TopRow().Value, W.Controls().GridLog->CurrentRow().Value - W.Controls().GridLog->PageRowCount() / 2);
+    EXPECT_EQ(W.Controls().GridLog->TopRow().Value,
+              W.Controls().GridLog->CurrentRow().Value - W.Controls().GridLog->PageRowCount() / 2);
 
     // A row the user picks before the noted row is known is the user's: the clear, done at
     // once, would have come before the pick.
@@ -143,8 +144,8 @@ TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
 {
     // The first step of the clear ends two records after the noted one: its row is known
     // then, but the rows below it do not yet fill half a page, so centring it must wait.
-    TfrmMain& W = WindowWithManyRecords();
-    TDisplayLogLineList& List = W.DisplayLogLineList();
+    TfrmMain &W = WindowWithManyRecords();
+    TDisplayLogLineList &List = W.DisplayLogLineList();
     const RecordIndex Record(TUpdateStepBudget::FirstStep - 2);
     W.Controls().edtPID->setText(QString::number(1000 + Record.Value % 7));
     W.ApplyFilter();
@@ -158,15 +159,17 @@ TEST_F(QuillonSlicedUpdate, ClearFilterCentresARecordNearTheEndOfAStep)
     W.ClearFilter();
     ASSERT_TRUE(WaitUntil([&] { return List.UntestedCount() == 0; }));
     ASSERT_EQ(ShownRecords(List), ExpectedRecords());
-    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Record.Value) << "all levels shown: the row number is the record's";
-    EXPECT_EQ(W.Controls().GridLog->TopRow().Value, Record.Value - Page / 2) << "the row stands in the middle, as after one update";
+    EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Record.Value)
+        << "all levels shown: the row number is the record's";
+    EXPECT_EQ(W.Controls().GridLog->TopRow().Value, Record.Value - Page / 2)
+        << "the row stands in the middle, as after one update";
 }
 
 TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
 {
-    TfrmMain& W = WindowWithManyRecords();
-    TDisplayLogLineList& List = W.DisplayLogLineList();
-    auto StartRefilter = [&](QCheckBox* ABox) {
+    TfrmMain &W = WindowWithManyRecords();
+    TDisplayLogLineList &List = W.DisplayLogLineList();
+    auto StartRefilter = [&](QCheckBox *ABox) {
         ABox->toggle();
         ASSERT_TRUE(W.IdleUpdateDisplayLog()) << "one step done, more to come";
     };
@@ -184,7 +187,8 @@ TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
         EXPECT_EQ(W.Controls().GridLog->CurrentRow().Value, Rows() - 1);
     }
     for (const bool AutoScroll : {true, false}) {
-        SCOPED_TRACE(AutoScroll ? "a row the user picks stays, auto-scroll on" : "a row the user picks stays, auto-scroll off");
+        SCOPED_TRACE(AutoScroll ? "a row the user picks stays, auto-scroll on"
+                                : "a row the user picks stays, auto-scroll off");
         W.Controls().GridLog->SetEnableAutoScroll(AutoScroll);
         StartRefilter(W.Controls().chbxDebug);
         W.Controls().GridLog->SetCurrentRow(RowIndex(3));
@@ -213,7 +217,7 @@ TEST_F(QuillonSlicedUpdate, WhatHappensDuringARefilter)
 
 TEST_F(QuillonSlicedUpdate, ClosingTheWindowDuringARefilter)
 {
-    TfrmMain& W = WindowWithManyRecords();
+    TfrmMain &W = WindowWithManyRecords();
     W.Controls().chbxInfo->setChecked(false);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     Window.reset();
@@ -223,8 +227,8 @@ TEST_F(QuillonSlicedUpdate, ClosingTheWindowDuringARefilter)
 
 TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
 {
-    TfrmMain& W = WindowWithManyRecords();
-    TDisplayLogLineList& List = W.DisplayLogLineList();
+    TfrmMain &W = WindowWithManyRecords();
+    TDisplayLogLineList &List = W.DisplayLogLineList();
     W.Controls().chbxWarn->setChecked(false);
     ASSERT_TRUE(W.IdleUpdateDisplayLog());
     const std::vector<std::int32_t> Expected = ExpectedRecords();
@@ -252,7 +256,7 @@ TEST_F(QuillonSlicedUpdate, CommandsThatNeedEveryRowFinishTheRefilterFirst)
 
 TEST_F(QuillonSlicedUpdate, F3AndShiftF3WorkWhileTheFindDialogIsActive)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     QStringList Some;
     for (int i = 0; i < 20; ++i)
         Some << ThreadtimeLine(i);

@@ -26,10 +26,10 @@ using namespace quillon_test;
 namespace {
 
 // A menu as its user reads it: entry texts, "-" for a separator, "> title" for a submenu.
-QStringList Entries(const QMenu* AMenu)
+QStringList Entries(const QMenu *AMenu)
 {
     QStringList Result;
-    for (const QAction* Action : AMenu->actions()) {
+    for (const QAction *Action : AMenu->actions()) {
         if (Action->isSeparator())
             Result << QStringLiteral("-");
         else if (Action->menu() != nullptr)
@@ -41,7 +41,7 @@ QStringList Entries(const QMenu* AMenu)
 }
 
 // The mean lightness of an icon's drawn pixels: high for the light-on-dark set.
-int Ink(const QIcon& AIcon)
+int Ink(const QIcon &AIcon)
 {
     const QImage Image = AIcon.pixmap(20).toImage().convertToFormat(QImage::Format_ARGB32);
     long Sum = 0;
@@ -59,7 +59,7 @@ int Ink(const QIcon& AIcon)
 
 class QuillonTools : public QuillonWindowTest {
 protected:
-    void SelectDevice(TfrmMain& W, const QString& ASerial)
+    void SelectDevice(TfrmMain &W, const QString &ASerial)
     {
         const int Index = W.Controls().cmbbxMachines->findText(ASerial, Qt::MatchContains);
         ASSERT_GE(Index, 0) << ASerial.toStdString();
@@ -71,9 +71,9 @@ protected:
 
 TEST_F(QuillonTools, MenusInTheirArrangement)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     QStringList Bar;
-    for (const QAction* Menu : W.menuBar()->actions())
+    for (const QAction *Menu : W.menuBar()->actions())
         Bar << Menu->text();
     EXPECT_EQ(Bar, (QStringList{"File (&F)", "Edit (&E)", "Preference (&P)", "Tools (&T)", "Help (&H)"}));
 
@@ -92,7 +92,7 @@ TEST_F(QuillonTools, MenusInTheirArrangement)
 
     // The entries are the module's actions, Reset ADB included: one of each in the window.
     EXPECT_EQ(W.Controls().ActionPreferenceResetADB, Tools->ActionPreferenceResetADB);
-    EXPECT_EQ(W.findChildren<QAction*>(QStringLiteral("ActionPreferenceResetADB")).size(), 0)
+    EXPECT_EQ(W.findChildren<QAction *>(QStringLiteral("ActionPreferenceResetADB")).size(), 0)
         << "the window keeps no Reset ADB of its own";
     EXPECT_EQ(W.Controls().menuTools->actions().constFirst(), Tools->ActionToolsLaunchCmd);
     EXPECT_EQ(W.Controls().menuHelp->actions().constFirst(), Tools->ActionHelpShowHelp);
@@ -102,7 +102,7 @@ TEST_F(QuillonTools, MenusInTheirArrangement)
 
 TEST_F(QuillonTools, DeviceRulesFollowTheSelectorInTheWindowsUpdatePass)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     SelectDevice(W, QStringLiteral("R58M12345"));
     EXPECT_TRUE(Tools->ActionToolReboot->isEnabled());
     EXPECT_EQ(Tools->GetDevice(), QStringLiteral("R58M12345"));
@@ -118,15 +118,15 @@ TEST_F(QuillonTools, RebootReachesAdbUnderAStatusBarOfTheWindow)
     QString Scenario = QString::fromUtf8(DefaultScenario);
     Scenario.replace(QStringLiteral("@@ *\n"), QStringLiteral("@@ -s * reboot\n!sleep 300\n\n@@ *\n"));
     WriteScenario(Scenario);
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.show();
     SelectDevice(W, QStringLiteral("emulator-5554"));
     Tools->ActionToolReboot->trigger();
     auto Bar = [&] {
-        for (QLabel* Label : W.findChildren<QLabel*>(QStringLiteral("StatusBarLabel")))
+        for (QLabel *Label : W.findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
             if (Label->text() == QStringLiteral("Reboot the device"))
                 return Label;
-        return static_cast<QLabel*>(nullptr);
+        return static_cast<QLabel *>(nullptr);
     };
     ASSERT_NE(Bar(), nullptr) << "the status bar is the window's, shown at once";
     EXPECT_TRUE(Bar()->isVisible());
@@ -144,7 +144,7 @@ TEST_F(QuillonTools, SiblingStartsWithTheSelectedSerial)
     const QString ArgsFile = Dir.filePath(QStringLiteral("sibling.args"));
     qputenv("CHILD_ARGS_FILE", QFile::encodeName(ArgsFile));
 
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     Tools->SetApplicationFolder(Bin);
     SelectDevice(W, QStringLiteral("R58M12345"));
     EXPECT_EQ(W.Controls().menuTools->actions().at(10)->text(), QStringLiteral("Skiffway apk (&I)..."));
@@ -158,17 +158,16 @@ TEST_F(QuillonTools, SiblingStartsWithTheSelectedSerial)
 
 TEST_F(QuillonTools, ChoosingAStyleStoresItChecksItAndPicksTheIcons)
 {
-    TfrmMain& W = OpenWindow();
-    const QList<QAction*> Items = W.Controls().menuPrefStyle->actions();
+    TfrmMain &W = OpenWindow();
+    const QList<QAction *> Items = W.Controls().menuPrefStyle->actions();
     ASSERT_EQ(Items.size(), StyleCount);
-    struct TCase
-    {
+    struct TCase {
         int Index;
-        const char* Name;
+        const char *Name;
         bool Dark;
     };
-    for (const TCase Case : {TCase{5, "Dark", true}, TCase{7, "Light", false}, TCase{5, "Dark", true},
-                             TCase{0, "Default", false}}) {
+    for (const TCase Case :
+         {TCase{5, "Dark", true}, TCase{7, "Light", false}, TCase{5, "Dark", true}, TCase{0, "Default", false}}) {
         SCOPED_TRACE(Case.Name);
         Items[Case.Index]->trigger();
         EXPECT_EQ(Ini().StyleName(), QString::fromUtf8(Case.Name));
@@ -178,7 +177,7 @@ TEST_F(QuillonTools, ChoosingAStyleStoresItChecksItAndPicksTheIcons)
             EXPECT_EQ(Items[i]->isChecked(), i == Case.Index) << i;
         EXPECT_EQ(W.DarkIcons(), Case.Dark);
         // The light-on-dark set on a dark style, the normal one otherwise, on every tool button.
-        for (QAbstractButton* Button : std::initializer_list<QAbstractButton*>{
+        for (QAbstractButton *Button : std::initializer_list<QAbstractButton *>{
                  W.Controls().btnReload, W.Controls().btnLogcat, W.Controls().btnLogClear, W.Controls().btnFilter,
                  W.Controls().btnFilterClear})
             EXPECT_EQ(Ink(Button->icon()) > 150, Case.Dark) << Button->objectName().toStdString();
@@ -194,19 +193,18 @@ TEST_F(QuillonTools, ChoosingAStyleStoresItChecksItAndPicksTheIcons)
 
 TEST_F(QuillonTools, StoredStyleIsSelectedAtStart)
 {
-    struct TCase
-    {
-        const char* Stored;
+    struct TCase {
+        const char *Stored;
         int Index; // -1: nothing selected, the platform's look
     };
-    for (const TCase Case : {TCase{"Dark", 5}, TCase{"RubyGraphite", 8}, TCase{"dark", -1}, TCase{"", -1},
-                             TCase{"Nonesuch", -1}}) {
+    for (const TCase Case :
+         {TCase{"Dark", 5}, TCase{"RubyGraphite", 8}, TCase{"dark", -1}, TCase{"", -1}, TCase{"Nonesuch", -1}}) {
         SCOPED_TRACE(Case.Stored);
         Ini().SetStyleName(QString::fromUtf8(Case.Stored));
-        TfrmMain& W = OpenWindow();
+        TfrmMain &W = OpenWindow();
         EXPECT_EQ(W.Controls().cmbbxStyle->currentIndex(), Case.Index);
         EXPECT_EQ(FormStyleIndex(&W), std::max(Case.Index, 0));
-        const QList<QAction*> Items = W.Controls().menuPrefStyle->actions();
+        const QList<QAction *> Items = W.Controls().menuPrefStyle->actions();
         for (int i = 0; i < Items.size(); ++i)
             EXPECT_EQ(Items[i]->isChecked(), i == Case.Index) << i;
         EXPECT_EQ(W.DarkIcons(), IsLightColor(GetStyledTextColor(W.Controls().lblHighlightText)));
@@ -223,7 +221,7 @@ TEST_F(QuillonTools, StoredStyleIsSelectedAtStart)
 
 TEST_F(QuillonTools, GridBrightensLevelColoursOnTheDarkStyle)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(0, 'I'), ThreadtimeLine(1, 'E')});
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; }));
     const TLevelColors Colors = W.Controls().GridLog->LevelColors();
@@ -245,10 +243,10 @@ TEST_F(QuillonTools, GridBrightensLevelColoursOnTheDarkStyle)
 
 TEST_F(QuillonTools, SecondaryWindowsFollowAChangeMadeInTheMainWindow)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     SelectDevice(W, QStringLiteral("emulator-5554"));
     W.Controls().ActionToolsProcesses->trigger();
-    TProcessForm* Processes = TProcessForm::Instance();
+    TProcessForm *Processes = TProcessForm::Instance();
     ASSERT_NE(Processes, nullptr);
     W.ReceiveLines(TfrmMain::LogcatTag, {ThreadtimeLine(0)});
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
@@ -258,7 +256,7 @@ TEST_F(QuillonTools, SecondaryWindowsFollowAChangeMadeInTheMainWindow)
     ASSERT_FALSE(Find.isNull());
     EXPECT_EQ(FormStyleIndex(Processes), 0);
     EXPECT_EQ(FormStyleIndex(Find), 0);
-    const auto Refresh = [&] { return Processes->findChild<QToolButton*>()->icon(); };
+    const auto Refresh = [&] { return Processes->findChild<QToolButton *>()->icon(); };
     EXPECT_LT(Ink(Refresh()), 150);
 
     W.Controls().cmbbxStyle->setCurrentIndex(5);
@@ -298,7 +296,7 @@ TEST_F(QuillonTools, SecondaryWindowsFollowAChangeMadeInTheMainWindow)
 
 TEST_F(QuillonTools, HelpOpensTheVersionWindowOfQuillonAndReportsAMissingManual)
 {
-    TfrmMain& W = OpenWindow();
+    TfrmMain &W = OpenWindow();
     std::vector<TApplicationType> Shown;
     Tools->OnShowVersion = [&](TApplicationType AType) { Shown.push_back(AType); };
     W.Controls().menuHelp->actions().at(1)->trigger();
@@ -307,10 +305,10 @@ TEST_F(QuillonTools, HelpOpensTheVersionWindowOfQuillonAndReportsAMissingManual)
     // No manual beside the program (an empty folder stands for it): the error box says so.
     Tools->SetApplicationFolder(Dir.filePath(QStringLiteral("nowhere")));
     QStringList Opened;
-    Tools->OpenDocument = [&](const QString& APath) { Opened << APath; };
+    Tools->OpenDocument = [&](const QString &APath) { Opened << APath; };
     QString Box;
     QTimer::singleShot(50, [&] {
-        if (auto* Modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (auto *Modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             Box = Modal->text();
             Modal->accept();
         }

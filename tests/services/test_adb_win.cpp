@@ -103,8 +103,8 @@ TEST(FindInstalledADBPaths, PathThenSdkFoldersEachOnce)
     ASSERT_TRUE(QDir(folderNamedAdb.path()).mkdir(QStringLiteral("adb")));
 
     QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), empty.path() + QStringLiteral(":") + folderNamedAdb.path() + QStringLiteral(":") +
-                                           onPath.Folder() + QStringLiteral(":/usr/bin"));
+    env.insert(QStringLiteral("PATH"), empty.path() + QStringLiteral(":") + folderNamedAdb.path() +
+                                           QStringLiteral(":") + onPath.Folder() + QStringLiteral(":/usr/bin"));
     env.insert(QStringLiteral("ANDROID_HOME"), sdk.path());
     env.insert(QStringLiteral("ANDROID_SDK_ROOT"), sdk.path() + QStringLiteral("/"));
     EXPECT_EQ(FindInstalledADBPaths(env), (QStringList{onPath.Path(), sdkAdb}))

@@ -27,11 +27,10 @@ namespace {
 
 TEST(MissingDisplayMessage, NamesTheMissingSessionOnlyWhenThePluginNeedsOne)
 {
-    struct TCase
-    {
-        const char* Platform;
-        const char* Display;
-        const char* Wayland;
+    struct TCase {
+        const char *Platform;
+        const char *Display;
+        const char *Wayland;
         bool Missing;
     };
     const TCase Cases[] = {
@@ -50,10 +49,10 @@ TEST(MissingDisplayMessage, NamesTheMissingSessionOnlyWhenThePluginNeedsOne)
         {"minimal", "", "", false},
         {"vnc", "", "", false},
     };
-    for (const TCase& Case : Cases) {
+    for (const TCase &Case : Cases) {
         const auto Message = MissingDisplayMessage(QStringLiteral("prog"), Case.Platform, Case.Display, Case.Wayland);
-        EXPECT_EQ(Message.has_value(), Case.Missing) << Case.Platform << " DISPLAY=" << Case.Display
-                                                     << " WAYLAND_DISPLAY=" << Case.Wayland;
+        EXPECT_EQ(Message.has_value(), Case.Missing)
+            << Case.Platform << " DISPLAY=" << Case.Display << " WAYLAND_DISPLAY=" << Case.Wayland;
         if (Message) {
             EXPECT_TRUE(Message->startsWith(QStringLiteral("prog: a graphical session is needed")));
             EXPECT_TRUE(Message->contains(QStringLiteral("ssh -X")));
@@ -69,34 +68,34 @@ TEST(StatusBarArea, StaysAtTheVeryBottomAndStacksBars)
     Settings.Manager().SetADBPath(QCoreApplication::applicationFilePath());
     QMainWindow Window;
     TApplicationFrame Frame(Window);
-    QVBoxLayout& Content = Frame.BuildCentral();
+    QVBoxLayout &Content = Frame.BuildCentral();
     // Content added after the frame was built still stands above the area.
-    auto* Body = new QLabel(QStringLiteral("body"), Window.centralWidget());
+    auto *Body = new QLabel(QStringLiteral("body"), Window.centralWidget());
     Content.addWidget(Body, 1);
-    QWidget* Area = TStatusBarArea::Find(&Window);
+    QWidget *Area = TStatusBarArea::Find(&Window);
     ASSERT_NE(Area, nullptr);
     EXPECT_EQ(Area->objectName(), QStringLiteral("StatusBarArea"));
-    auto* Central = qobject_cast<QVBoxLayout*>(Window.centralWidget()->layout());
+    auto *Central = qobject_cast<QVBoxLayout *>(Window.centralWidget()->layout());
     ASSERT_NE(Central, nullptr);
     EXPECT_EQ(Central->itemAt(Central->count() - 1)->widget(), Area);
 
     Window.resize(400, 300);
     Window.show();
-    QWidget* First = Frame.ShowStatusBar(QStringLiteral("first"));
-    QWidget* Second = TStatusBarArea::AddBar(&Window, QStringLiteral("second"));
+    QWidget *First = Frame.ShowStatusBar(QStringLiteral("first"));
+    QWidget *Second = TStatusBarArea::AddBar(&Window, QStringLiteral("second"));
     ASSERT_NE(First, nullptr);
     ASSERT_NE(Second, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(First->objectName(), QStringLiteral("StatusBar"));
-    EXPECT_EQ(First->findChild<QLabel*>(QStringLiteral("StatusBarLabel"))->text(), QStringLiteral("first"));
-    EXPECT_EQ(Second->findChild<QLabel*>(QStringLiteral("StatusBarLabel"))->text(), QStringLiteral("second"));
+    EXPECT_EQ(First->findChild<QLabel *>(QStringLiteral("StatusBarLabel"))->text(), QStringLiteral("first"));
+    EXPECT_EQ(Second->findChild<QLabel *>(QStringLiteral("StatusBarLabel"))->text(), QStringLiteral("second"));
     EXPECT_LT(First->mapTo(&Window, QPoint()).y(), Second->mapTo(&Window, QPoint()).y());
     EXPECT_LT(Body->mapTo(&Window, QPoint()).y(), First->mapTo(&Window, QPoint()).y());
     EXPECT_EQ(Second->mapTo(&Window, QPoint(0, Second->height())).y(), Window.height());
 
     // The hook that the tools module's CreateStatusBar takes over.
     QString Asked;
-    Frame.SetStatusBarMaker([&](const QString& AMsg) {
+    Frame.SetStatusBarMaker([&](const QString &AMsg) {
         Asked = AMsg;
         return nullptr;
     });
@@ -129,15 +128,15 @@ TEST(DropDownEdit, ShowsHugeEntriesCutAndPicksThemWhole)
     TDropDownEdit Edit(&Form, QStringLiteral("Path"));
     const QString Huge = QString(4 * 1024 * 1024, QLatin1Char('x'));
     // A character outside the basic plane right at the cut is not split.
-    const QString AtCut = QString(TDropDownEdit::DisplayLimit - 1, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600") +
-                          QStringLiteral("tail");
+    const QString AtCut = QString(TDropDownEdit::DisplayLimit - 1, QLatin1Char('a')) +
+                          QString::fromUcs4(U"\U0001F600") + QStringLiteral("tail");
     Edit.SetHistory({QStringLiteral("short"), Huge, AtCut});
     EXPECT_EQ(Edit.History(), (QStringList{QStringLiteral("short"), Huge, AtCut}));
     EXPECT_EQ(Edit.DropDownButton()->objectName(), QStringLiteral("DropDownEditButtonPath"));
     EXPECT_EQ(Edit.Popup()->objectName(), QStringLiteral("PopupPath"));
     EXPECT_EQ(Edit.List()->objectName(), QStringLiteral("ListBoxPath"));
 
-    QListWidget* List = Edit.List();
+    QListWidget *List = Edit.List();
     EXPECT_EQ(List->item(0)->text(), QStringLiteral("short"));
     EXPECT_TRUE(List->item(1)->text().startsWith(QString(TDropDownEdit::DisplayLimit, QLatin1Char('x'))));
     EXPECT_LT(List->item(1)->text().size(), TDropDownEdit::DisplayLimit + 40);
@@ -172,7 +171,7 @@ TEST(DropDownEdit, TheSameTextRuleChoosesTheSelectedEntry)
     Edit.ShowDropDown();
     EXPECT_NE(Edit.List()->currentRow(), 1); // exact by default
     Edit.Popup()->hide();
-    Edit.SetSameText([](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; });
+    Edit.SetSameText([](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) == 0; });
     Edit.ShowDropDown();
     EXPECT_EQ(Edit.List()->currentRow(), 1);
     Edit.Popup()->hide();
@@ -189,17 +188,19 @@ class TfrmSecond : public QMainWindow {
 public:
     TfrmSecond() : FFrame(new TApplicationFrame(*this))
     {
-        QVBoxLayout& Content = FFrame->BuildCentral();
-        auto* Row = new QHBoxLayout;
-        FFrame->CreateDeviceRow(centralWidget(), QStringLiteral("Target Device (&D)"), "LabelTargetDevice",
-                                "ComboBoxTargetDevice").AddTo(*Row);
+        QVBoxLayout &Content = FFrame->BuildCentral();
+        auto *Row = new QHBoxLayout;
+        FFrame
+            ->CreateDeviceRow(centralWidget(), QStringLiteral("Target Device (&D)"), "LabelTargetDevice",
+                              "ComboBoxTargetDevice")
+            .AddTo(*Row);
         Content.addLayout(Row);
         Content.addStretch(1);
         TPreferenceMenu Pref = FFrame->BuildPreferenceMenu(*menuBar(), QStringLiteral("Re-detect Devices(&R)"));
         Pref.Menu->addMenu(Pref.Style);
         FFrame->DeviceRow().StartGetDevice();
     }
-    TApplicationFrame* FFrame;
+    TApplicationFrame *FFrame;
 };
 
 TEST(ApplicationFrame, ASecondProgramsWindowReachesTheFrameInAFewLines)
@@ -209,14 +210,14 @@ TEST(ApplicationFrame, ASecondProgramsWindowReachesTheFrameInAFewLines)
     // A stand-in "adb" that lists nothing: the row shows its status bar, then empties.
     Settings.Manager().SetADBPath(QStringLiteral("/bin/true"));
     TfrmSecond Window;
-    EXPECT_NE(Window.findChild<QComboBox*>(QStringLiteral("ComboBoxTargetDevice")), nullptr);
-    EXPECT_NE(Window.findChild<QWidget*>(QStringLiteral("btnReload")), nullptr);
-    EXPECT_NE(Window.findChild<QWidget*>(QStringLiteral("AniIndicatorReload")), nullptr);
-    EXPECT_NE(Window.findChild<QAction*>(QStringLiteral("ActionPreferenceRefresh")), nullptr);
-    EXPECT_NE(Window.findChild<QAction*>(QStringLiteral("menuPrefAdb")), nullptr);
-    EXPECT_NE(Window.findChild<QMenu*>(QStringLiteral("menuPrefStyle")), nullptr);
+    EXPECT_NE(Window.findChild<QComboBox *>(QStringLiteral("ComboBoxTargetDevice")), nullptr);
+    EXPECT_NE(Window.findChild<QWidget *>(QStringLiteral("btnReload")), nullptr);
+    EXPECT_NE(Window.findChild<QWidget *>(QStringLiteral("AniIndicatorReload")), nullptr);
+    EXPECT_NE(Window.findChild<QAction *>(QStringLiteral("ActionPreferenceRefresh")), nullptr);
+    EXPECT_NE(Window.findChild<QAction *>(QStringLiteral("menuPrefAdb")), nullptr);
+    EXPECT_NE(Window.findChild<QMenu *>(QStringLiteral("menuPrefStyle")), nullptr);
     EXPECT_NE(TStatusBarArea::Find(&Window), nullptr);
-    auto Bar = [&] { return Window.findChild<QLabel*>(QStringLiteral("StatusBarLabel")); };
+    auto Bar = [&] { return Window.findChild<QLabel *>(QStringLiteral("StatusBarLabel")); };
     ASSERT_NE(Bar(), nullptr);
     EXPECT_EQ(Bar()->text(), QStringLiteral("detecting all attached device instances."));
     QElapsedTimer Timer;

@@ -71,7 +71,7 @@ TEST(ApplicationIdle, RemoveTakesTheFirstEqualEntryAndIgnoresUnknownOnes)
     idle.AddEvent(TIdleEvent(&a, &TRecorder::Idle));
     idle.AddEvent(TIdleEvent(&FreeHandler));
 
-    idle.RemoveEvent(TIdleEvent(&b, &TRecorder::Other));  // same object, other method
+    idle.RemoveEvent(TIdleEvent(&b, &TRecorder::Other)); // same object, other method
     idle.RemoveEvent(TIdleEvent(&FreeHandler));
     idle.RemoveEvent(TIdleEvent(&FreeHandler));
     EXPECT_EQ(idle.Count(), 3);
@@ -203,4 +203,4 @@ TEST(ApplicationIdle, TheProcessWideInstanceIsOne)
     EXPECT_EQ(ApplicationIdle(), ApplicationIdle());
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,7 @@ TEST_F(LimitSizeFake, EachSetterForwardsItsValueWithTheOtherThreeAndEqualValuesD
     QWidget form;
     form.setObjectName(QStringLiteral("form"));
     auto *inner = new QWidget(&form);
-    TLimitSize limit(inner);  // the owner chain ends in the form
+    TLimitSize limit(inner); // the owner chain ends in the form
     EXPECT_EQ(limit.RootForm(), &form);
     EXPECT_TRUE(limit.SetMinHeight(300));
     EXPECT_TRUE(limit.SetMinWidth(760));
@@ -55,9 +55,9 @@ TEST_F(LimitSizeFake, EachSetterForwardsItsValueWithTheOtherThreeAndEqualValuesD
     EXPECT_TRUE(limit.SetMaxWidth(1000));
     EXPECT_TRUE(limit.SetMaxHeight(900));
     EXPECT_FALSE(limit.SetMaxHeight(900));
-    EXPECT_EQ(FFactory.Log, (std::vector<QString>{QStringLiteral("form 0 300 0 0"), QStringLiteral("form 760 300 0 0"),
-                                                 QStringLiteral("form 760 300 1000 0"),
-                                                 QStringLiteral("form 760 300 1000 900")}));
+    EXPECT_EQ(FFactory.Log,
+              (std::vector<QString>{QStringLiteral("form 0 300 0 0"), QStringLiteral("form 760 300 0 0"),
+                                    QStringLiteral("form 760 300 1000 0"), QStringLiteral("form 760 300 1000 900")}));
 }
 
 TEST_F(LimitSizeFake, ASecondaryWindowOwnedByTheMainWindowLimitsItself)
@@ -133,7 +133,7 @@ TEST(LimitSize, ASecondObjectOnTheSameWindowOnlyStoresAndFreeingRestoresTheWindo
     {
         TLimitSize first(&form);
         EXPECT_TRUE(first.SetMinWidth(400));
-        EXPECT_EQ(form.minimumSize(), QSize(400, 40));  // the untouched height keeps the window's own
+        EXPECT_EQ(form.minimumSize(), QSize(400, 40)); // the untouched height keeps the window's own
         {
             TLimitSize second(&form);
             EXPECT_FALSE(second.SetMinWidth(600));
@@ -149,4 +149,4 @@ TEST(LimitSize, ASecondObjectOnTheSameWindowOnlyStoresAndFreeingRestoresTheWindo
     EXPECT_EQ(form.maximumHeight(), 500);
 }
 
-}  // namespace
+} // namespace

@@ -19,13 +19,13 @@ TEST(Memo, FontSizeStepsAreTakenFromTheDesignedSize)
     EXPECT_EQ(memo.DefaultFontSize(), 12.0f);
     memo.ChangeFontSize(2);
     EXPECT_EQ(memo.font().pointSizeF(), 14.0);
-    memo.ChangeFontSize(3);  // relative to the designed size, not to the current one
+    memo.ChangeFontSize(3); // relative to the designed size, not to the current one
     EXPECT_EQ(memo.font().pointSizeF(), 15.0);
     memo.SetFontSize(9.5f);
     EXPECT_EQ(memo.font().pointSizeF(), 9.5);
     memo.ChangeFontSize(0);
     EXPECT_EQ(memo.font().pointSizeF(), 12.0);
-    memo.ChangeFontSize(-12);  // no size of 0 or less
+    memo.ChangeFontSize(-12); // no size of 0 or less
     EXPECT_EQ(memo.font().pointSizeF(), 12.0);
     EXPECT_EQ(memo.DefaultFontSize(), 12.0f);
 }
@@ -50,9 +50,11 @@ TEST(Memo, GothicFontFallsBackToFixedPitchFonts)
     EXPECT_EQ(font.families().constFirst(), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_GE(font.families().size(), 2);
     const QFontMetrics metrics(font);
-    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")), metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")))
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")))
         << QFontInfo(font).family().toStdString();
-    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("1234 .:")), metrics.horizontalAdvance(QStringLiteral("WWWWWWW")));
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("1234 .:")),
+              metrics.horizontalAdvance(QStringLiteral("WWWWWWW")));
 }
 
-}  // namespace
+} // namespace

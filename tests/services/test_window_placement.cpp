@@ -53,4 +53,4 @@ TEST(WindowPlacement, PrimaryWorkAreaSizeIsKnownHeadless)
     EXPECT_GT(PrimaryWorkAreaSize().width(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -25,17 +25,16 @@ QByteArray Bytes(const char *AText)
 
 TEST(IniFile, KeepsOrderCommentsUnknownLinesAndBytesOfAnUntouchedFile)
 {
-    const QByteArray text = Bytes(
-        "; written by hand\n"
-        "stray line before any section\n"
-        "[Other Tool]\n"
-        "zeta=1\n"
-        "alpha = spaced value \n"
-        "# hash comment\n"
-        "\n"
-        "[adb]\n"
-        "path=/opt/sdk/platform-tools/adb\n"
-        "no equals sign here\n");
+    const QByteArray text = Bytes("; written by hand\n"
+                                  "stray line before any section\n"
+                                  "[Other Tool]\n"
+                                  "zeta=1\n"
+                                  "alpha = spaced value \n"
+                                  "# hash comment\n"
+                                  "\n"
+                                  "[adb]\n"
+                                  "path=/opt/sdk/platform-tools/adb\n"
+                                  "no equals sign here\n");
     TIniFile ini = TIniFile::FromBytes(text);
     EXPECT_EQ(ini.ToBytes(), text);
     EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("Other Tool"), QStringLiteral("adb")}));
@@ -54,7 +53,8 @@ TEST(IniFile, KeepsOrderCommentsUnknownLinesAndBytesOfAnUntouchedFile)
 TEST(IniFile, NamesCompareCaseInsensitivelyAndKeepTheirSpelling)
 {
     TIniFile ini = TIniFile::FromBytes(Bytes("[MainForm]\nStyleName=Dark\n"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("mainform"), QStringLiteral("styleName"), QString()), QStringLiteral("Dark"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("mainform"), QStringLiteral("styleName"), QString()),
+              QStringLiteral("Dark"));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("MAINFORM"), QStringLiteral("STYLENAME")));
     ini.WriteString(QStringLiteral("mainForm"), QStringLiteral("stylename"), QStringLiteral("Light"));
     EXPECT_EQ(ini.ToBytes(), Bytes("[MainForm]\nStyleName=Light\n"));
@@ -78,9 +78,9 @@ TEST(IniFile, NewKeysGoToTheEndOfTheirSectionAndNewSectionsToTheEndOfTheFile)
 
 TEST(IniFile, ValuesAreRaw)
 {
-    TIniFile ini = TIniFile::FromBytes(
-        Bytes("[adb]\npath=C:\\Users\\dev\\AppData\\Local\\Android\\sdk\\platform-tools\\adb.exe\n"
-              "expr=a=b\\n\"quoted\"\n"));
+    TIniFile ini =
+        TIniFile::FromBytes(Bytes("[adb]\npath=C:\\Users\\dev\\AppData\\Local\\Android\\sdk\\platform-tools\\adb.exe\n"
+                                  "expr=a=b\\n\"quoted\"\n"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()),
               QStringLiteral("C:\\Users\\dev\\AppData\\Local\\Android\\sdk\\platform-tools\\adb.exe"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("expr"), QString()),
@@ -108,7 +108,8 @@ TEST(IniFile, KeepsBomAndCrLfAndUsesTheFilesLineBreakForNewLines)
     const QByteArray text = Bytes("\xEF\xBB\xBF[adb]\r\npath=C:\\sdk\\adb.exe\r\n\r\n[Title]\r\nTime=1\r\n");
     TIniFile ini = TIniFile::FromBytes(text);
     EXPECT_TRUE(ini.HasByteOrderMark());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()), QStringLiteral("C:\\sdk\\adb.exe"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()),
+              QStringLiteral("C:\\sdk\\adb.exe"));
     EXPECT_EQ(ini.ToBytes(), text);
     ini.WriteString(QStringLiteral("Title"), QStringLiteral("PID"), QStringLiteral("0"));
     EXPECT_EQ(ini.ToBytes(), Bytes("\xEF\xBB\xBF[adb]\r\npath=C:\\sdk\\adb.exe\r\n\r\n[Title]\r\nTime=1\r\nPID=0\r\n"));
@@ -136,12 +137,28 @@ TEST(IniFile, IntegerRules)
         std::optional<std::int32_t> Expected;
     };
     const TCase cases[] = {
-        {"0", 0},           {"42", 42},          {" 42 ", 42},        {"-7", -7},
-        {"+7", 7},          {"$1F", 31},         {"0x1f", 31},        {"0X1F", 31},
-        {"$FFFFFFFF", -1},  {"$7FFFFFFF", INT32_MAX}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"2147483648", {}}, {"$100000000", {}},  {"", {}},            {"abc", {}},
-        {"12abc", {}},      {"$", {}},           {"0x", {}},          {"1.5", {}},
-        {"99999999999999999999999", {}},         {"\xD9\xA3", {}},  // Arabic-Indic digit three
+        {"0", 0},
+        {"42", 42},
+        {" 42 ", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"$FFFFFFFF", -1},
+        {"$7FFFFFFF", INT32_MAX},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", {}},
+        {"$100000000", {}},
+        {"", {}},
+        {"abc", {}},
+        {"12abc", {}},
+        {"$", {}},
+        {"0x", {}},
+        {"1.5", {}},
+        {"99999999999999999999999", {}},
+        {"\xD9\xA3", {}}, // Arabic-Indic digit three
     };
     for (const TCase &c : cases)
         EXPECT_EQ(ParseIniInteger(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
@@ -270,7 +287,8 @@ TEST_F(IniFileOnDisk, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
 
 TEST(IniFile, ASectionHeaderMayBeFollowedByBlanksAndAComment)
 {
-    const QByteArray text = Bytes("[adb] ; where adb is\npath=/sdk/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n");
+    const QByteArray text =
+        Bytes("[adb] ; where adb is\npath=/sdk/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n");
     TIniFile ini = TIniFile::FromBytes(text);
     EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()), QStringLiteral("/sdk/adb"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("b"), QStringLiteral("k"), QString()), QStringLiteral("1"));
@@ -278,7 +296,8 @@ TEST(IniFile, ASectionHeaderMayBeFollowedByBlanksAndAComment)
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("e")));
     EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("adb"), QStringLiteral("b"), QStringLiteral("c]d")}));
     ini.WriteString(QStringLiteral("adb"), QStringLiteral("path"), QStringLiteral("/new/adb"));
-    EXPECT_EQ(ini.ToBytes(), Bytes("[adb] ; where adb is\npath=/new/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n"));
+    EXPECT_EQ(ini.ToBytes(),
+              Bytes("[adb] ; where adb is\npath=/new/adb\n[b]\t# note ]\nk=1\n[c]d]\nk=2\n[e] junk\nk=3\n"));
 }
 
 // What the writer writes reads back as it stands, blanks included; a hand-aligned
@@ -321,8 +340,8 @@ TEST(IniFileDamaged, GarbageInvalidUtf8AndHugeLinesKeepWhatCanBeRead)
     for (char &c : garbage)
         c = char(random());
     const QByteArray megaLine(3 * 1024 * 1024, 'x');
-    const QByteArray text = garbage + "\n[adb]\npath=/sdk/adb\xff\xfe\n" + "[" + megaLine + "]\n" + "long=" +
-                            megaLine + "\n" + megaLine + "=v\n[Title]\nTime=0\n";
+    const QByteArray text = garbage + "\n[adb]\npath=/sdk/adb\xff\xfe\n" + "[" + megaLine + "]\n" + "long=" + megaLine +
+                            "\n" + megaLine + "=v\n[Title]\nTime=0\n";
     const TIniFile ini = TIniFile::FromBytes(text);
     EXPECT_EQ(ini.ToBytes(), text);
     EXPECT_EQ(ini.ReadString(QStringLiteral("adb"), QStringLiteral("path"), QString()),
@@ -332,4 +351,4 @@ TEST(IniFileDamaged, GarbageInvalidUtf8AndHugeLinesKeepWhatCanBeRead)
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("adb"), QStringLiteral("long")));
 }
 
-}  // namespace
+} // namespace

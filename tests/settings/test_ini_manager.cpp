@@ -64,10 +64,10 @@ TEST_F(IniManagerTest, DefaultsWithoutAFileAndTheFolderIsCreatedButNotTheFile)
 
     EXPECT_EQ(ini->ADBPath(), QString());
     EXPECT_EQ(ini->AAPTPath(), QString());
-    for (bool value : {ini->Info(), ini->Warn(), ini->Error(), ini->Fatal(), ini->Debug(), ini->Verbose(),
-                       ini->FilterBody(), ini->FilterPackageName(), ini->TitleTime(), ini->TitleAppName(),
-                       ini->TitleLevel(), ini->TitlePID(), ini->TitleBody(), ini->TitleTID(),
-                       ini->FindDlgSelectLine(), ini->EnableAutoScroll()})
+    for (bool value :
+         {ini->Info(), ini->Warn(), ini->Error(), ini->Fatal(), ini->Debug(), ini->Verbose(), ini->FilterBody(),
+          ini->FilterPackageName(), ini->TitleTime(), ini->TitleAppName(), ini->TitleLevel(), ini->TitlePID(),
+          ini->TitleBody(), ini->TitleTID(), ini->FindDlgSelectLine(), ini->EnableAutoScroll()})
         EXPECT_TRUE(value);
     EXPECT_EQ(ini->InfoColor(), 0xFF007F00u);
     EXPECT_EQ(ini->WarnColor(), 0xFFFF7F00u);
@@ -158,10 +158,10 @@ TEST_F(IniManagerTest, RoundTripOfEveryKey)
     const auto ini = Make();
     EXPECT_EQ(ini->ADBPath(), QStringLiteral("C:\\sdk\\platform-tools\\adb.exe"));
     EXPECT_EQ(ini->AAPTPath(), QStringLiteral("/sdk/build-tools/34.0.0/aapt"));
-    for (bool value : {ini->Info(), ini->Warn(), ini->Error(), ini->Fatal(), ini->Debug(), ini->Verbose(),
-                       ini->FilterBody(), ini->FilterPackageName(), ini->TitleTime(), ini->TitleAppName(),
-                       ini->TitleLevel(), ini->TitlePID(), ini->TitleBody(), ini->TitleTID(),
-                       ini->FindDlgSelectLine(), ini->EnableAutoScroll()})
+    for (bool value :
+         {ini->Info(), ini->Warn(), ini->Error(), ini->Fatal(), ini->Debug(), ini->Verbose(), ini->FilterBody(),
+          ini->FilterPackageName(), ini->TitleTime(), ini->TitleAppName(), ini->TitleLevel(), ini->TitlePID(),
+          ini->TitleBody(), ini->TitleTID(), ini->FindDlgSelectLine(), ini->EnableAutoScroll()})
         EXPECT_FALSE(value);
     EXPECT_EQ(ini->InfoColor(), 0xFF102030u);
     EXPECT_EQ(ini->WarnColor(), 0xFF405060u);
@@ -185,7 +185,8 @@ TEST_F(IniManagerTest, RoundTripOfEveryKey)
     EXPECT_EQ(font, (TFontSetting{QStringLiteral("ＭＳ ゴシック"), 10.5f}));
     QStringList history;
     ini->SetAppNames(history);
-    EXPECT_EQ(history, (QStringList{QStringLiteral("com.example.app"), QStringLiteral("日本語"), QStringLiteral("a b")}));
+    EXPECT_EQ(history,
+              (QStringList{QStringLiteral("com.example.app"), QStringLiteral("日本語"), QStringLiteral("a b")}));
 }
 
 // Booleans have two values only, so every key gets a distinct pattern over five round trips
@@ -245,7 +246,9 @@ TEST_F(IniManagerTest, AFileWrittenFromScratchHasTheSectionsAndKeysInTableOrder)
         "[Pellora]\nflags=5\nleft=710\ntop=210\nright=1210\nbottom=830\n\n"
         "[Skiffway]\nflags=5\nleft=710\ntop=330\nright=1210\nbottom=710\nApkFileName=\n\n"
         "[Tessaly]\nflags=5\nleft=560\ntop=260\nright=1360\nbottom=780\n\n"
-        "[GCM]\nurl=" + TIniManager::DefaultGCMApiUrl().toUtf8() + "\nkey=\n\n"
+        "[GCM]\nurl=" +
+        TIniManager::DefaultGCMApiUrl().toUtf8() +
+        "\nkey=\n\n"
         "[Title]\nTime=1\nAppName=1\nLevel=1\nPID=1\nBody=1\nTID=1\n\n"
         "[FindDlg]\nSelectLine=1\n\n"
         "[LogFont]\nName=FixedSys\nSize=14\n\n"
@@ -261,8 +264,8 @@ TEST_F(IniManagerTest, SessionsKeepMiB)
         const char *Name;
         QByteArray File;
         std::int32_t Read;
-        std::int32_t Set;       // -1: not set
-        const char *Written;    // the section after a save, or nullptr for none
+        std::int32_t Set;    // -1: not set
+        const char *Written; // the section after a save, or nullptr for none
     };
     const TCase cases[] = {
         {"absent", "[adb]\npath=\n", 4096, -1, nullptr},
@@ -298,17 +301,17 @@ TEST_F(IniManagerTest, ColourRules)
     const TCase cases[] = {
         {"007f00", 0xFF007F00, 0xFF007F00},
         {"FF7F00", 0xFFFF7F00, 0xFFFF7F00},
-        {"zzzzzz", 0x00000000, 0xFF000000},  // not hexadecimal
-        {"ff007f00", 0x00000000, 0xFF007F00},  // eight digits: too long for infoColor's 32 bits
-        {"7f00", 0x00FF7F00, 0xFFFF7F00},      // short values keep the "$FF" prefix as digits
+        {"zzzzzz", 0x00000000, 0xFF000000},   // not hexadecimal
+        {"ff007f00", 0x00000000, 0xFF007F00}, // eight digits: too long for infoColor's 32 bits
+        {"7f00", 0x00FF7F00, 0xFFFF7F00},     // short values keep the "$FF" prefix as digits
         {"00112233445566", 0x00000000, 0xFF445566},
-        {"001122334455667", 0x00000000, 0xFF000000},  // beyond 64 bits
-        {"", 0xFF007F00, 0xFF007F00},                 // empty: the default text
+        {"001122334455667", 0x00000000, 0xFF000000}, // beyond 64 bits
+        {"", 0xFF007F00, 0xFF007F00},                // empty: the default text
     };
     for (const TCase &c : cases) {
         const bool empty = *c.Text == '\0';
-        WriteIni(QByteArray("[filter]\ninfoColor=") + c.Text + "\nwarnColor=" + c.Text +
-                 "\nerrorColor=" + c.Text + "\ndebugColor=" + c.Text + "\n");
+        WriteIni(QByteArray("[filter]\ninfoColor=") + c.Text + "\nwarnColor=" + c.Text + "\nerrorColor=" + c.Text +
+                 "\ndebugColor=" + c.Text + "\n");
         const auto ini = Make();
         EXPECT_EQ(ini->InfoColor(), c.Info) << c.Text;
         EXPECT_EQ(ini->WarnColor(), empty ? 0xFFFF7F00u : c.Warn) << c.Text;
@@ -320,19 +323,22 @@ TEST_F(IniManagerTest, ColourRules)
 TEST_F(IniManagerTest, ColoursAreWrittenAsHexWithoutTheirFirstTwoDigits)
 {
     auto ini = Make();
-    ini->SetInfoColor(0x00007F00);   // alpha 0: six digits, two removed
-    ini->SetWarnColor(0x80FF7F00);   // alpha not FF: eight digits, two removed
+    ini->SetInfoColor(0x00007F00); // alpha 0: six digits, two removed
+    ini->SetWarnColor(0x80FF7F00); // alpha not FF: eight digits, two removed
     ini->SetErrorColor(0xFFABCDEF);
     ini->Save();
     const TIniFile file = TIniFile::FromFile(IniPath());
-    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("infoColor"), QString()), QStringLiteral("7F00"));
-    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("warnColor"), QString()), QStringLiteral("FF7F00"));
-    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("errorColor"), QString()), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("infoColor"), QString()),
+              QStringLiteral("7F00"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("warnColor"), QString()),
+              QStringLiteral("FF7F00"));
+    EXPECT_EQ(file.ReadString(QStringLiteral("filter"), QStringLiteral("errorColor"), QString()),
+              QStringLiteral("ABCDEF"));
 }
 
 TEST_F(IniManagerTest, Placements)
 {
-    WriteIni("[MainForm]\nflags=3\nleft=100\ntop=50\nright=100\nbottom=900\n"  // zero width
+    WriteIni("[MainForm]\nflags=3\nleft=100\ntop=50\nright=100\nbottom=900\n" // zero width
              "[Pellora]\nflags=0\nleft=10\ntop=20\nright=30\nbottom=40\n"
              "[Skiffway]\nflags=x\nleft=$10\ntop=0x20\nright=300\nbottom=400\n"
              "[Tessaly]\nleft=-2147483648\ntop=0\nright=2147483647\nbottom=1\n");
@@ -383,7 +389,8 @@ TEST_F(IniManagerTest, OtherToolsSectionsTessalyKeysAndApkFileNameSurviveSaves)
     const TIniFile file = TIniFile::FromFile(IniPath());
     EXPECT_EQ(file.ReadString(QStringLiteral("Marrowby"), QStringLiteral("lastDevice"), QString()),
               QStringLiteral("emulator-5554"));
-    EXPECT_TRUE(ReadIni().startsWith("[Marrowby]\nlastDevice=emulator-5554\n; its comment\n\n[Tessaly]\nTitleWidth0=120\n"));
+    EXPECT_TRUE(
+        ReadIni().startsWith("[Marrowby]\nlastDevice=emulator-5554\n; its comment\n\n[Tessaly]\nTitleWidth0=120\n"));
     EXPECT_EQ(file.ReadInteger(QStringLiteral("Tessaly"), QStringLiteral("TitleWidth1"), 0), 80);
     EXPECT_EQ(file.ReadString(QStringLiteral("Skiffway"), QStringLiteral("ApkFileName"), QString()),
               QStringLiteral("C:\\work\\app.apk"));
@@ -480,7 +487,8 @@ TEST_F(IniManagerTest, IntentExtras)
     ini->SaveIntentExtras(lines);
     QFile file(ini->IntentExtrasFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF-e key value\r\n\r\n--ez flag true \xE6\x97\xA5\xE6\x9C\xAC\r\n"));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("\xEF\xBB\xBF-e key value\r\n\r\n--ez flag true \xE6\x97\xA5\xE6\x9C\xAC\r\n"));
     EXPECT_EQ(ini->LoadIntentExtras(), lines);
 
     // Without a byte-order mark and with LF line ends it reads the same.
@@ -559,7 +567,8 @@ TEST_F(IniManagerTest, DamagedFilesLoadDefaultsForWhatCannotBeReadAndKeepTheRest
     const QByteArray cases[] = {
         garbage(256 * 1024),
         garbage(100 * 1024) + readable + garbage(100 * 1024),
-        QByteArray("[adb]\npath=/sdk/\xC3\x28\xFF\xFE" "adb\n[Title]\nPID=0\n"),
+        QByteArray("[adb]\npath=/sdk/\xC3\x28\xFF\xFE"
+                   "adb\n[Title]\nPID=0\n"),
         QByteArray("[history]\n0=") + megaLine + "\n1=ok\n" + readable,
         QByteArray("[adb") + megaLine + "\n" + readable,
         megaLine + readable,
@@ -618,7 +627,7 @@ TEST_F(IniManagerTest, FileBeyondTheSizeLimitLoadsAsDefaultsAndIsLeftUntouched)
     WriteIni("[adb]\npath=/sdk/adb\n");
     {
         QFile file(IniPath());
-        ASSERT_TRUE(file.resize(MaxSettingsFileSize + 1));  // sparse: quick to make
+        ASSERT_TRUE(file.resize(MaxSettingsFileSize + 1)); // sparse: quick to make
     }
     auto ini = Make();
     EXPECT_EQ(ini->ADBPath(), QString());
@@ -657,7 +666,8 @@ TEST_F(IniManagerTest, ShortWriteOfASmallFileKeepsTheOldFileAndIsReported)
         raised = error.FileName() == IniPath();
     }
     try {
-        ini->SaveIntentExtras({QStringLiteral("a line of intent extras long enough to go beyond the limit of the file size set for this test")});
+        ini->SaveIntentExtras({QStringLiteral(
+            "a line of intent extras long enough to go beyond the limit of the file size set for this test")});
     } catch (const EIniFileError &) {
         extrasRaised = true;
     }
@@ -737,7 +747,8 @@ TEST_F(IniManagerTest, FinishSavesOnceAndReportsARefusedWrite)
         EXPECT_FALSE(scope.Finish(report));
     }
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports.constFirst().contains(folder + QStringLiteral("/quillon2.ini"))) << reports.constFirst().toStdString();
+    EXPECT_TRUE(reports.constFirst().contains(folder + QStringLiteral("/quillon2.ini")))
+        << reports.constFirst().toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@ TEST(IniRoundTrip, EveryWrittenKeyReadsBackAndTheSecondSaveEqualsTheFirst)
     }
     EXPECT_EQ(reloaded.Value(QStringLiteral("Other"), QStringLiteral("kept")), QStringLiteral("yes"));
     EXPECT_EQ(reloaded.Value(QStringLiteral("Other"), QStringLiteral("last")), QStringLiteral("value"));
-    EXPECT_EQ(reloaded.Sections(), (QStringList{QStringLiteral("Other"), QStringLiteral("Quillon"), bom + QStringLiteral("Marked")}));
+    EXPECT_EQ(reloaded.Sections(),
+              (QStringList{QStringLiteral("Other"), QStringLiteral("Quillon"), bom + QStringLiteral("Marked")}));
 
     for (const TWrite &w : writes)
         reloaded.WriteString(w.Section, w.Key, w.Value);
@@ -61,7 +62,8 @@ TEST(IniRoundTrip, KeyOfAnotherToolStartingWithBracketIsStillFound)
 
 TEST(IniRoundTrip, UntouchedFileWithLoneCrAtTheEndSavesByteForByte)
 {
-    for (const QByteArray &bytes : {QByteArray("a=1\r"), QByteArray("[s]\na=1\r\r"), QByteArray("\r"), QByteArray("x\r\n\r")})
+    for (const QByteArray &bytes :
+         {QByteArray("a=1\r"), QByteArray("[s]\na=1\r\r"), QByteArray("\r"), QByteArray("x\r\n\r")})
         EXPECT_EQ(TIniFile::FromBytes(bytes).ToBytes(), bytes);
 }
 

@@ -65,17 +65,16 @@ TEST_F(AaptPathTest, TheGreatestFolderByCharacterCodesWins)
     for (const TCase &c : cases) {
         QDir(Sdk()).removeRecursively();
         MakeSdk(c.WithAapt, c.Without);
-        EXPECT_EQ(FindAaptPath(Adb()), QDir::toNativeSeparators(Aapt(QString::fromUtf8(c.Expected))))
-            << c.Expected;
+        EXPECT_EQ(FindAaptPath(Adb()), QDir::toNativeSeparators(Aapt(QString::fromUtf8(c.Expected)))) << c.Expected;
     }
 }
 
 TEST_F(AaptPathTest, NothingToFindGivesEmptyText)
 {
     EXPECT_EQ(FindAaptPath(QString()), QString());
-    EXPECT_EQ(FindAaptPath(Adb()), QString());  // no SDK at all
+    EXPECT_EQ(FindAaptPath(Adb()), QString()); // no SDK at all
     Touch(Adb());
-    EXPECT_EQ(FindAaptPath(Adb()), QString());  // no build-tools folder
+    EXPECT_EQ(FindAaptPath(Adb()), QString()); // no build-tools folder
     MakeSdk({}, {"30.0.0", "29.0.2"});
     // A folder named like the program is no program.
     QDir().mkpath(Aapt(QStringLiteral("31.0.0")));

@@ -59,12 +59,13 @@ protected:
         FAdb = FDir.filePath(QStringLiteral("adb"));
         QFile script(FAdb);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "cd \"$(dirname \"$0\")\" || exit 9\n"
-                     "[ \"$1\" = -s ] && shift 2\n"
-                     "[ \"$1\" = shell ] || exit 8\n"
-                     "shift\n"
-                     "exec /bin/sh -c \"am() { for a in \\\"\\$@\\\"; do printf '[%s]\\n' \\\"\\$a\\\"; done; }; $*\"\n");
+        script.write(
+            "#!/bin/sh\n"
+            "cd \"$(dirname \"$0\")\" || exit 9\n"
+            "[ \"$1\" = -s ] && shift 2\n"
+            "[ \"$1\" = shell ] || exit 8\n"
+            "shift\n"
+            "exec /bin/sh -c \"am() { for a in \\\"\\$@\\\"; do printf '[%s]\\n' \\\"\\$a\\\"; done; }; $*\"\n");
         script.close();
         ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     }
@@ -115,13 +116,15 @@ TEST_F(DeviceShellTest, TheLaunchOfARealApkRunsNothingElse)
     QStringList log;
     const TSkiffwayTask task{SkiffwayLaunch, apk, FixtureAaptPath(), FAdb, QStringLiteral("emulator-5554")};
     const TLunchParam param = RunSkiffwayTask(task, [&log](const QString &ALog) { log.append(ALog); });
-    const QString name = QStringLiteral(".Evil;touch pwned1;$(touch pwned2) 'q' \"d\" b`touch pwned3` && touch pwned4 | x");
+    const QString name =
+        QStringLiteral(".Evil;touch pwned1;$(touch pwned2) 'q' \"d\" b`touch pwned3` && touch pwned4 | x");
     ASSERT_EQ(param.ActivityName, name);
-    EXPECT_EQ(log, (QStringList{SkiffwayText::PackageName + QStringLiteral("com.example.shell"),
-                                SkiffwayText::ActivityName + name, QString(),
-                                QStringLiteral("[start]\n[-a]\n[android.intent.action.MAIN]\n[-n]\n[com.example.shell/") +
-                                    name + QStringLiteral("]\n"),
-                                SkiffwayText::Done}));
+    EXPECT_EQ(log,
+              (QStringList{SkiffwayText::PackageName + QStringLiteral("com.example.shell"),
+                           SkiffwayText::ActivityName + name, QString(),
+                           QStringLiteral("[start]\n[-a]\n[android.intent.action.MAIN]\n[-n]\n[com.example.shell/") +
+                               name + QStringLiteral("]\n"),
+                           SkiffwayText::Done}));
     EXPECT_EQ(StrayFiles(), QStringList());
 }
 

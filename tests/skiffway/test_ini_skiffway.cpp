@@ -126,7 +126,7 @@ TEST_F(IniSkiffwayTest, ThePathsOfTheLastRunComeBack)
     {
         TIniManager ini(FFolder);
         ini.SetADBPath(adb);
-        EXPECT_EQ(InitialAaptPath(ini), aapt);  // nothing stored: found beside adb
+        EXPECT_EQ(InitialAaptPath(ini), aapt); // nothing stored: found beside adb
         StoreSkiffwayPaths(ini, aapt, apk);
     }
     {

@@ -221,10 +221,11 @@ TEST_F(PrintingAaptTest, GarbageOrNothingEndsWithNotFound)
     EXPECT_EQ(Run(SkiffwayInstallLaunch, apk, Aapt(garbage)), NotFoundLog());
     EXPECT_EQ(Run(SkiffwayInstallLaunch, apk, Aapt(QByteArray())), NotFoundLog());
     // A value that never closes, megabytes long, on the lines that matter.
-    EXPECT_EQ(Run(SkiffwayInstallLaunch, apk,
-                  Aapt("  A: package=\"" + QByteArray(4 << 20, 'a') + "\n  E: activity\n    A: android:name(0x01010003)=\"" +
-                       QByteArray(4 << 20, '\\') + "\n \"android.intent.action.MAIN\"\n")),
-              NotFoundLog());
+    EXPECT_EQ(
+        Run(SkiffwayInstallLaunch, apk,
+            Aapt("  A: package=\"" + QByteArray(4 << 20, 'a') + "\n  E: activity\n    A: android:name(0x01010003)=\"" +
+                 QByteArray(4 << 20, '\\') + "\n \"android.intent.action.MAIN\"\n")),
+        NotFoundLog());
     EXPECT_EQ(RecordedCalls(), QStringList());
 }
 
@@ -235,9 +236,11 @@ TEST_F(PrintingAaptTest, AManifestDumpOfSeveralMegabytes)
                       "    A: package=\"com.example.big\" (Raw: \"com.example.big\")\n"
                       "    E: application (line=3)\n";
     for (int i = 0; i < 40000; ++i)
-        dump += "      E: activity (line=" + QByteArray::number(i + 4) + ")\n"
-                "        A: android:name(0x01010003)=\".A" + QByteArray::number(i) + "\" (Raw: \".A" +
-                QByteArray::number(i) + "\")\n"
+        dump += "      E: activity (line=" + QByteArray::number(i + 4) +
+                ")\n"
+                "        A: android:name(0x01010003)=\".A" +
+                QByteArray::number(i) + "\" (Raw: \".A" + QByteArray::number(i) +
+                "\")\n"
                 "        E: intent-filter (line=5)\n"
                 "          E: action (line=6)\n"
                 "            A: android:name(0x01010003)=\"android.intent.action.VIEW\"\n";
@@ -252,7 +255,8 @@ TEST_F(PrintingAaptTest, AManifestDumpOfSeveralMegabytes)
                                 SkiffwayText::ActivityName + QStringLiteral(".Last"), QString(), kStartOutput,
                                 SkiffwayText::Done}));
     EXPECT_EQ(RecordedCalls(),
-              QStringList{QStringLiteral("-s emulator-5554 shell am start -a android.intent.action.MAIN -n com.example.big/.Last")});
+              QStringList{QStringLiteral(
+                  "-s emulator-5554 shell am start -a android.intent.action.MAIN -n com.example.big/.Last")});
 }
 
 TEST_F(PrintingAaptTest, ListContentsGivesAaptsOutputWhole)

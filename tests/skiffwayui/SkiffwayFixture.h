@@ -26,7 +26,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+inline void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &AList, std::ostream *AOut)
 {
     *AOut << "{";
@@ -157,7 +160,10 @@ protected:
     }
 
     // The serial the APK fixtures expect in every adb call.
-    static QString Install(const QString &AApk) { return QStringLiteral("-s emulator-5554 install -r \"%1\"").arg(AApk); }
+    static QString Install(const QString &AApk)
+    {
+        return QStringLiteral("-s emulator-5554 install -r \"%1\"").arg(AApk);
+    }
     static QString Start(const QString &AComponent)
     {
         return QStringLiteral("-s emulator-5554 shell am start -a android.intent.action.MAIN -n ") + AComponent;

@@ -42,8 +42,8 @@ TEST(SkiffwayProgram, StartsHeadlessLoadsTheDevicesWithItsArgumentAndQuits)
         QFile F(Record);
         return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
     };
-    ASSERT_TRUE(WaitUntil([&] { return Recorded().contains(QStringLiteral("-s 0123456789ABCDEF shell getprop")); },
-                          15000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return Recorded().contains(QStringLiteral("-s 0123456789ABCDEF shell getprop")); }, 15000))
         << Program.readAll().toStdString();
     EXPECT_TRUE(Recorded().startsWith(QStringLiteral("devices\n")));
     EXPECT_EQ(Program.state(), QProcess::Running) << Program.readAll().toStdString();

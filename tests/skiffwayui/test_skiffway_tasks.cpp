@@ -46,7 +46,8 @@ TEST_F(SkiffwayFixture, EachInstallTaskSendsItsCommandLinesAndLogsEveryOutput)
         EXPECT_EQ(StatusBarText(), QStringList{QStringLiteral("Please wait! Processing...")});
         EXPECT_FALSE(W.ActionPreferenceRefresh->isEnabled());
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(LogLines(), Case.Log + QStringList{QStringLiteral("done.")}) << Case.Button->objectName().toStdString();
+        EXPECT_EQ(LogLines(), Case.Log + QStringList{QStringLiteral("done.")})
+            << Case.Button->objectName().toStdString();
         // The device check runs adb's listing before the task's own calls.
         EXPECT_EQ(Calls(), QStringList{QStringLiteral("devices")} + Case.Calls);
         EXPECT_TRUE(W.edtApkPath->isEnabled());
@@ -108,7 +109,8 @@ TEST_F(SkiffwayFixture, InstallOnlyOfAnApkWithoutMainActivityInstallsNothing)
 {
     SKIP_WITHOUT_AAPT();
     const QString NoMain = BuildApk(QStringLiteral("no_main"));
-    const QString NotZip = WriteFile(QStringLiteral("error page.apk"), "<html>this download was an error page</html>\n");
+    const QString NotZip =
+        WriteFile(QStringLiteral("error page.apk"), "<html>this download was an error page</html>\n");
     const QString Empty = WriteFile(QStringLiteral("empty.apk"), QByteArray());
     TfrmSkiffway &W = Open();
     const struct {
@@ -122,9 +124,9 @@ TEST_F(SkiffwayFixture, InstallOnlyOfAnApkWithoutMainActivityInstallsNothing)
         ASSERT_TRUE(W.ButtonInstallOnly->isEnabled());
         W.ButtonInstallOnly->click();
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(LogLines(), (QStringList{QStringLiteral("Packge Name   : ") + Case.Package,
-                                           QStringLiteral("Activity Name : "), QString(),
-                                           QStringLiteral("Package or Activity not found.")}))
+        EXPECT_EQ(LogLines(),
+                  (QStringList{QStringLiteral("Packge Name   : ") + Case.Package, QStringLiteral("Activity Name : "),
+                               QString(), QStringLiteral("Package or Activity not found.")}))
             << Case.Apk.toStdString();
         EXPECT_EQ(Calls(), QStringList{QStringLiteral("devices")});
         EXPECT_TRUE(W.ButtonInstallOnly->isEnabled());
@@ -144,7 +146,8 @@ TEST_F(SkiffwayFixture, AnActivityNameWithShellCharactersStaysOneWord)
     ASSERT_TRUE(WaitIdle());
     const QStringList Got = Calls();
     ASSERT_EQ(Got.size(), 2) << Got.join(u'\n').toStdString();
-    EXPECT_TRUE(Got[1].startsWith(QStringLiteral("-s emulator-5554 shell am start -a android.intent.action.MAIN -n \"'")))
+    EXPECT_TRUE(
+        Got[1].startsWith(QStringLiteral("-s emulator-5554 shell am start -a android.intent.action.MAIN -n \"'")))
         << Got[1].toStdString();
     EXPECT_EQ(LogLines().last(), QStringLiteral("done."));
 }
@@ -161,9 +164,8 @@ TEST_F(SkiffwayFixture, ACloseDuringAnInstallWaitsForTheTaskAndThenCloses)
     W.UpdateActions();
     ClearCalls();
     W.ButtonInstallOnly->click();
-    ASSERT_TRUE(WaitUntil([&] {
-        return W.MemoLog->toPlainText().contains(QStringLiteral("Activity Name")) && Calls().size() == 2;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return W.MemoLog->toPlainText().contains(QStringLiteral("Activity Name")) && Calls().size() == 2; }));
     EXPECT_FALSE(W.close());
     EXPECT_TRUE(W.isVisible());
     EXPECT_TRUE(W.DOSExecuting());

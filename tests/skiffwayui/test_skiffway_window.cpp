@@ -87,7 +87,8 @@ TEST_F(SkiffwayFixture, TheApkEditTakesTheFirstDroppedApkAndRefusesOtherFiles)
     for (const auto &Case : Cases) {
         W.edtApkPath->setText(QStringLiteral("before"));
         std::unique_ptr<QMimeData> Data(FileDrag(Case.Files));
-        QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, Data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(W.edtApkPath, &Enter);
         const bool Wanted = !Case.Taken.isEmpty();
         EXPECT_EQ(Enter.isAccepted(), Wanted) << Case.Files.join(u',').toStdString();
@@ -127,7 +128,7 @@ TEST_F(SkiffwayFixture, FontSizeStepsAreStoredAtOnceAndDefaultGoesBackToTheDesig
         QAction *Action;
         int Size;
     } Steps[] = {
-        {W.ActionFontSizeLarger, Designed + 1}, {W.ActionFontSizeLarger, Designed + 2},
+        {W.ActionFontSizeLarger, Designed + 1},  {W.ActionFontSizeLarger, Designed + 2},
         {W.ActionFontSizeSmaller, Designed + 1}, {W.ActionFontSizeDefault, Designed},
         {W.ActionFontSizeSmaller, Designed - 1}, {W.ActionFontSizeSmaller, Designed - 2},
     };
@@ -172,15 +173,16 @@ TEST_F(SkiffwayFixture, TheMenusHoldTheirEntriesInOrder)
         Titles << Menu->text();
     EXPECT_EQ(Titles, (QStringList{QStringLiteral("File (&F)"), QStringLiteral("Preference (&P)"),
                                    QStringLiteral("Tools (&T)"), QStringLiteral("Help(&H)")}));
-    EXPECT_EQ(Entries(W.menuFile), (QStringList{QStringLiteral("menuFileSetApkPath"), QStringLiteral("ActionFileClose")}));
+    EXPECT_EQ(Entries(W.menuFile),
+              (QStringList{QStringLiteral("menuFileSetApkPath"), QStringLiteral("ActionFileClose")}));
     EXPECT_EQ(W.menuFileSetApkPath->text(), QStringLiteral("Set APK Path"));
     EXPECT_EQ(W.menuFileSetApkPath->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(W.ActionFileClose->text(), QStringLiteral("exit"));
-    EXPECT_EQ(Entries(W.menuPref),
-              (QStringList{QStringLiteral("menuPrefAdb"), QStringLiteral("ActionPreferenceRefresh"),
-                           QStringLiteral("ActionPreferenceResetADB"), QStringLiteral("-"),
-                           QStringLiteral("menuPrefStyle"), QStringLiteral("menuPrefFontSize"), QStringLiteral("-"),
-                           QStringLiteral("menuPrefSetAaptPath")}));
+    EXPECT_EQ(
+        Entries(W.menuPref),
+        (QStringList{QStringLiteral("menuPrefAdb"), QStringLiteral("ActionPreferenceRefresh"),
+                     QStringLiteral("ActionPreferenceResetADB"), QStringLiteral("-"), QStringLiteral("menuPrefStyle"),
+                     QStringLiteral("menuPrefFontSize"), QStringLiteral("-"), QStringLiteral("menuPrefSetAaptPath")}));
     EXPECT_EQ(W.menuPref->actions()[2], FTools->ActionPreferenceResetADB);
     EXPECT_EQ(W.menuPrefAdb->text(), QStringLiteral("Set ADB path (&A)..."));
     EXPECT_EQ(W.ActionPreferenceRefresh->text(), QStringLiteral("Re-detect Devices(&R)"));
@@ -188,9 +190,9 @@ TEST_F(SkiffwayFixture, TheMenusHoldTheirEntriesInOrder)
     EXPECT_EQ(W.menuPrefStyle->title(), QStringLiteral("Select style (&Y)"));
     EXPECT_EQ(W.menuPrefStyle->actions().size(), 9);
     EXPECT_EQ(W.menuPrefFontSize->title(), QStringLiteral("Font Size"));
-    EXPECT_EQ(Entries(W.menuPrefFontSize), (QStringList{QStringLiteral("ActionFontSizeLarger"),
-                                                        QStringLiteral("ActionFontSizeSmaller"),
-                                                        QStringLiteral("ActionFontSizeDefault")}));
+    EXPECT_EQ(Entries(W.menuPrefFontSize),
+              (QStringList{QStringLiteral("ActionFontSizeLarger"), QStringLiteral("ActionFontSizeSmaller"),
+                           QStringLiteral("ActionFontSizeDefault")}));
     EXPECT_EQ(W.menuPrefSetAaptPath->text(), QStringLiteral("Set aapt Path"));
     EXPECT_EQ(Entries(W.menuTools),
               (QStringList{QStringLiteral("ActionToolsLaunchCmd"), QStringLiteral("ActionToolsLaunchShell"),
@@ -254,7 +256,8 @@ TEST_F(SkiffwayFixture, TheBrowseDialogsAreSetAsTheirFilesAsk)
     EXPECT_EQ(W.dlgOpenAapt->nameFilters(), QStringList{QStringLiteral("exe (*.exe)")});
     EXPECT_EQ(W.dlgOpenAapt->defaultSuffix(), QStringLiteral("exe"));
 #else
-    EXPECT_EQ(W.dlgOpenAapt->nameFilters(), (QStringList{QStringLiteral("aapt (aapt)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(W.dlgOpenAapt->nameFilters(),
+              (QStringList{QStringLiteral("aapt (aapt)"), QStringLiteral("All files (*)")}));
     EXPECT_TRUE(W.dlgOpenAapt->defaultSuffix().isEmpty());
 #endif
     // "Set APK Path" opens the dialog at the edit's file; OK puts the chosen file in.

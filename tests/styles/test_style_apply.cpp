@@ -76,7 +76,7 @@ TEST(ApplyStyle, DialogsOfTheFormWearItsTheme)
 {
     QMainWindow Form;
     ASSERT_TRUE(ApplyStyleByName(&Form, QStringLiteral("Dark")));
-    QDialog Dialog(&Form);  // a message box or file dialog of the window
+    QDialog Dialog(&Form); // a message box or file dialog of the window
     auto *Label = new QLabel(QStringLiteral("text"), &Dialog);
     Dialog.ensurePolished();
     const QPalette &Theme = CommonStyleModule()->GetStyleBook(5)->Palette;
@@ -87,7 +87,7 @@ TEST(ApplyStyle, DialogsOfTheFormWearItsTheme)
 TEST(StyleFollower, RestyledByAChangeInAnotherWindow)
 {
     QMainWindow Main;
-    QWidget Processes;  // its own top-level window, as the process list is
+    QWidget Processes; // its own top-level window, as the process list is
     QWidget Unfollowed;
     new TFormStyleChanger(&Processes);
     int Applied = -1;

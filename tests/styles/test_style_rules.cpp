@@ -10,8 +10,8 @@ namespace {
 
 TEST(StyleTable, NamesInTableOrder)
 {
-    const QStringList Expected{"Default", "Air",          "Amakrits", "AquaGraphite", "Blend",
-                               "Dark",    "GoldenGraphite", "Light",  "RubyGraphite"};
+    const QStringList Expected{"Default",        "Air",   "Amakrits",    "AquaGraphite", "Blend", "Dark",
+                               "GoldenGraphite", "Light", "RubyGraphite"};
     EXPECT_EQ(StyleNames(), Expected);
     for (int i = 0; i < StyleCount; ++i) {
         EXPECT_EQ(StyleNameOf(i), Expected[i]);
@@ -27,9 +27,8 @@ TEST(StyleTable, LookupIsExactAndCaseSensitive)
         int OrDefault;
     };
     const TCase Cases[] = {
-        {"Dark", 5, 5},         {"dark", -1, 0},  {"DARK", -1, 0},       {" Dark", -1, 0}, {"Dark ", -1, 0},
-        {"", -1, 0},            {"Default", 0, 0}, {"Solarized", -1, 0}, {"rubygraphite", -1, 0},
-        {"RubyGraphite", 8, 8},
+        {"Dark", 5, 5}, {"dark", -1, 0},   {"DARK", -1, 0},      {" Dark", -1, 0},        {"Dark ", -1, 0},
+        {"", -1, 0},    {"Default", 0, 0}, {"Solarized", -1, 0}, {"rubygraphite", -1, 0}, {"RubyGraphite", 8, 8},
     };
     for (const TCase &c : Cases) {
         EXPECT_EQ(FindStyleIndex(QString::fromLatin1(c.Name)), c.Found) << c.Name;
@@ -64,8 +63,11 @@ TEST(LevelColors, BrightenedOnlyOnADarkBackground)
         quint32 Level;
         quint32 OnDark;
     };
-    const TCase Cases[] = {{0xFF007F00, 0xFF7ABE7A}, {0xFFFF7F00, 0xFFFFBE7A}, {0xFFFF0000, 0xFFFF7A7A},
-                           {0xFF00007F, 0xFF7A7ABE}, {0xFF000000, 0xFF7A7A7A}};
+    const TCase Cases[] = {{0xFF007F00, 0xFF7ABE7A},
+                           {0xFFFF7F00, 0xFFFFBE7A},
+                           {0xFFFF0000, 0xFFFF7A7A},
+                           {0xFF00007F, 0xFF7A7ABE},
+                           {0xFF000000, 0xFF7A7A7A}};
     for (const TCase &c : Cases) {
         EXPECT_EQ(StyleColors::LevelColorOnBackground(c.Level, 0xFF1E1E1E), c.OnDark) << std::hex << c.Level;
         EXPECT_EQ(StyleColors::LevelColorOnBackground(c.Level, 0xFFFFFFFF), c.Level) << std::hex << c.Level;

@@ -65,10 +65,14 @@ protected:
             QRgb Color;
             const char *Text;
         } Rows[] = {
-            {"V", 0xFF000000, "verbose: measuring layout"}, {"D", 0xFF00007F, "debug: 12 views inflated"},
-            {"I", 0xFF007F00, "info: ActivityManager started"}, {"W", 0xFFFF7F00, "warn: slow frame 34 ms"},
-            {"E", 0xFFFF0000, "error: connection refused"},      {"F", 0xFFFF0000, "fatal: process died"},
-            {"I", 0xFF007F00, "info: current row under the selection"}, {"D", 0xFF00007F, "debug: after"},
+            {"V", 0xFF000000, "verbose: measuring layout"},
+            {"D", 0xFF00007F, "debug: 12 views inflated"},
+            {"I", 0xFF007F00, "info: ActivityManager started"},
+            {"W", 0xFFFF7F00, "warn: slow frame 34 ms"},
+            {"E", 0xFFFF0000, "error: connection refused"},
+            {"F", 0xFFFF0000, "fatal: process died"},
+            {"I", 0xFF007F00, "info: current row under the selection"},
+            {"D", 0xFF00007F, "debug: after"},
         };
         constexpr int RowHeight = 18;
         constexpr int CurrentRow = 6;
@@ -220,7 +224,7 @@ TEST(StyleScreenshots, SampleWindowInEveryStyle)
         Sample.StyleChanged();
     });
     Sample.Form.show();
-    QWidget Follower;  // a secondary window that only follows
+    QWidget Follower; // a secondary window that only follows
     Follower.resize(280, 90);
     auto *FollowerLayout = new QVBoxLayout(&Follower);
     FollowerLayout->addWidget(new QLabel(QStringLiteral("Filter:"), &Follower));
@@ -246,7 +250,8 @@ TEST(StyleScreenshots, SampleWindowInEveryStyle)
             const std::shared_ptr<TNotifier> Notifier =
                 CreateNotifier(&Sample.Form, QStringLiteral("Processes"), QStringLiteral("reading the list"));
             Pump();
-            EXPECT_TRUE(Sample.Form.grab().save(Dir.filePath(QStringLiteral("style-%1-%2-overlay.png").arg(i).arg(Name))));
+            EXPECT_TRUE(
+                Sample.Form.grab().save(Dir.filePath(QStringLiteral("style-%1-%2-overlay.png").arg(i).arg(Name))));
         }
 
         TfrmVersion Version(&Sample.Form);
@@ -274,9 +279,11 @@ TEST(StyleScreenshots, EveryIcon)
     }
     int Column = 0;
     for (const char *Program : {"quillon2", "Skiffway", "Sweepwell"})
-        P.drawPixmap(Column++ * Cell + 4, 2 * Cell + 4, SvgIcon(AppIconResource(QLatin1StringView(Program)), 48).pixmap(48));
+        P.drawPixmap(Column++ * Cell + 4, 2 * Cell + 4,
+                     SvgIcon(AppIconResource(QLatin1StringView(Program)), 48).pixmap(48));
     for (int i = static_cast<int>(TApplicationType::Tessaly); i < static_cast<int>(TApplicationType::Pellora); ++i)
-        P.drawPixmap(Column++ * Cell + 4, 2 * Cell + 4, SvgIcon(ToolIconResource(static_cast<TApplicationType>(i)), 48).pixmap(48));
+        P.drawPixmap(Column++ * Cell + 4, 2 * Cell + 4,
+                     SvgIcon(ToolIconResource(static_cast<TApplicationType>(i)), 48).pixmap(48));
     P.end();
     EXPECT_TRUE(Sheet.save(QDir(ShotDir()).filePath(QStringLiteral("icons.png"))));
 }

@@ -30,9 +30,9 @@ namespace {
 // The roles every theme names itself, so that nothing falls back to the platform's light
 // colours (an unset AlternateBase turns every second grid row near-white).
 const QStringList RequiredRoles{
-    "Window", "WindowText",  "Base",          "AlternateBase", "Text",        "Button",    "ButtonText",
-    "Highlight", "HighlightedText", "PlaceholderText", "Light", "Midlight", "Mid", "Dark", "Shadow",
-    "ToolTipBase", "ToolTipText", "BrightText", "Link", "LinkVisited"};
+    "Window",          "WindowText",      "Base",  "AlternateBase", "Text", "Button", "ButtonText", "Highlight",
+    "HighlightedText", "PlaceholderText", "Light", "Midlight",      "Mid",  "Dark",   "Shadow",     "ToolTipBase",
+    "ToolTipText",     "BrightText",      "Link",  "LinkVisited"};
 const QStringList RequiredDisabledRoles{"WindowText", "Text", "ButtonText", "Base", "Button"};
 
 // The log grid paints its current row with the highlight at this alpha under the text.
@@ -148,7 +148,9 @@ TEST_P(Themes, SheetAppliesToEveryControlKindWithoutAWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, Themes, ::testing::Range(1, StyleCount),
-                         [](const ::testing::TestParamInfo<int> &AInfo) { return StyleNameOf(AInfo.param).toStdString(); });
+                         [](const ::testing::TestParamInfo<int> &AInfo) {
+                             return StyleNameOf(AInfo.param).toStdString();
+                         });
 
 TEST(DarkTheme, GivesLightTextOnDarkFields)
 {

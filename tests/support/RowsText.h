@@ -6,7 +6,7 @@
 #include <vector>
 
 // Rows as compact text: "4-10,12"; "" when empty.
-inline std::string RowsText(const std::vector<RowIndex>& ARows)
+inline std::string RowsText(const std::vector<RowIndex> &ARows)
 {
     std::string out;
     for (std::size_t i = 0; i < ARows.size();) {

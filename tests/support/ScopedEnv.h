@@ -18,8 +18,7 @@ public:
     }
     TScopedEnv(const char *AName, const QByteArray *AValue)
         : TScopedEnv(AName, AValue != nullptr ? AValue->constData() : nullptr)
-    {
-    }
+    {}
     TScopedEnv(const char *AName, std::nullptr_t) : TScopedEnv(AName, static_cast<const char *>(nullptr)) {}
     ~TScopedEnv()
     {

@@ -8,7 +8,7 @@
 
 // Runs the event loop in short blocking slices (so queued hand-offs and idle passes run)
 // until APred holds or ATimeoutMs have passed; the result is APred's last answer.
-inline bool WaitUntil(const std::function<bool()>& APred, int ATimeoutMs = 10000)
+inline bool WaitUntil(const std::function<bool()> &APred, int ATimeoutMs = 10000)
 {
     QElapsedTimer Timer;
     Timer.start();

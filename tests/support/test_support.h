@@ -5,7 +5,7 @@
 #include <ostream>
 
 // Readable QString values in gtest failure messages.
-inline void PrintTo(const QString& AText, std::ostream* AOut)
+inline void PrintTo(const QString &AText, std::ostream *AOut)
 {
     *AOut << '"' << AText.toStdString() << '"';
 }

@@ -35,8 +35,8 @@ TEST_F(DataFiles, TheDataFolderIsTheSharedOneUnderXdgConfigHome)
 
 TEST_F(DataFiles, ListsEveryFileDirectlyInTheFolderAndNothingBelowIt)
 {
-    const QStringList Files = {QStringLiteral("quillon2.ini"), QStringLiteral("quillon2.extras"),
-                               QStringLiteral("Skiffway.ini"), QStringLiteral(".hidden"),
+    const QStringList Files = {QStringLiteral("quillon2.ini"),         QStringLiteral("quillon2.extras"),
+                               QStringLiteral("Skiffway.ini"),         QStringLiteral(".hidden"),
                                QStringLiteral("name with spaces.txt"), QStringLiteral("empty")};
     for (const QString &Name : Files)
         WriteFile(InData(Name), Name == QLatin1String("empty") ? QByteArray() : Name.toUtf8());

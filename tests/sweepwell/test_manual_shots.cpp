@@ -89,8 +89,9 @@ TEST_F(ManualShotsSweepwell, ListAndDeleted)
             QImage Image = Form.grab().toImage();
             const QPixmap BoxPicture = Box->grab();
             QPainter Painter(&Image);
-            const QRect Place(QPoint((Image.width() - BoxPicture.width()) / 2, (Image.height() - BoxPicture.height()) / 2),
-                              BoxPicture.size());
+            const QRect Place(
+                QPoint((Image.width() - BoxPicture.width()) / 2, (Image.height() - BoxPicture.height()) / 2),
+                BoxPicture.size());
             Painter.drawPixmap(Place.topLeft(), BoxPicture);
             // The desktop's frame, which a headless screen does not draw.
             Painter.setPen(QColor(0x80, 0x80, 0x80));

@@ -175,7 +175,8 @@ TEST_F(SweepwellForm, SymbolicLinksGoAsLinksAndWhatTheyPointToStays)
     ASSERT_TRUE(QFile::link(Outside + QStringLiteral("/folder"), InData(QStringLiteral("to-folder"))));
     MessageBoxAnswerer Answerer;
     TfrmMain Form;
-    EXPECT_EQ(Sorted(MemoLines(Form)), QStringList({InData(QStringLiteral("to-file")), InData(QStringLiteral("to-folder"))}));
+    EXPECT_EQ(Sorted(MemoLines(Form)),
+              QStringList({InData(QStringLiteral("to-file")), InData(QStringLiteral("to-folder"))}));
 
     PressYes(Form, Answerer);
     EXPECT_FALSE(EntryExists(InData(QStringLiteral("to-file"))));

@@ -23,7 +23,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &AText, std::ostream *AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+inline void PrintTo(const QString &AText, std::ostream *AOut)
+{
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
 // A main window as the programs build it: content above, the status bar area at the very
 // bottom; the settings on a temporary folder; the module bound to the window's two hooks.

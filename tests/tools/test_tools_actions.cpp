@@ -20,8 +20,8 @@ TEST_F(Actions, EnabledRulesFollowTheAdbPathAndTheDevice)
     const QString Missing = Path(QStringLiteral("nowhere/adb"));
     const QStringList OnText{QStringLiteral("ActionToolsLaunchShell"), QStringLiteral("ActionToolsDDMS"),
                              QStringLiteral("ActionToolAndroidDebugMonitor")};
-    const QStringList OnFile{QStringLiteral("ActionToolAndroidSDKManager"), QStringLiteral("ActionToolUIAutomatorViewer"),
-                             QStringLiteral("ActionToolDraw9patch")};
+    const QStringList OnFile{QStringLiteral("ActionToolAndroidSDKManager"),
+                             QStringLiteral("ActionToolUIAutomatorViewer"), QStringLiteral("ActionToolDraw9patch")};
     const QStringList OnDevice{QStringLiteral("ActionToolReboot"), QStringLiteral("ActionToolsTurnOffScreen")};
     struct Case {
         QString ADBPath;
@@ -91,8 +91,9 @@ TEST_F(Actions, MenusShowTheSharedArrangement)
                            QStringLiteral("Marrowby(&P)"), QStringLiteral("Glintcove(&S)"), QStringLiteral("-"),
                            QStringLiteral("Reboot Device"), QStringLiteral("Turn on/off the screen")}));
     EXPECT_EQ(MenuText(Help), (QStringList{QStringLiteral("Show help (&P)"), QStringLiteral("Version info (&V)")}));
-    EXPECT_EQ(MenuText(Pref), (QStringList{QStringLiteral("Set ADB path (&A)..."), QStringLiteral("Re-detect Devices (&R)"),
-                                           QStringLiteral("Reset ADB(&S)"), QStringLiteral("-")}));
+    EXPECT_EQ(MenuText(Pref),
+              (QStringList{QStringLiteral("Set ADB path (&A)..."), QStringLiteral("Re-detect Devices (&R)"),
+                           QStringLiteral("Reset ADB(&S)"), QStringLiteral("-")}));
 
     EXPECT_EQ(Module->ActionToolsLaunchCmd->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
     EXPECT_EQ(Module->ActionToolsLaunchShell->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
@@ -176,7 +177,7 @@ TEST_F(Actions, VersionWindowIsAskedForTheApplicationsTool)
     Module->ActionHelpVersion->trigger();
     EXPECT_EQ(Shown, (QList<TApplicationType>{TApplicationType::Quillon, TApplicationType::Skiffway}));
     Module->OnShowVersion = nullptr;
-    Module->ActionHelpVersion->trigger();  // without the hook: nothing, no crash
+    Module->ActionHelpVersion->trigger(); // without the hook: nothing, no crash
 }
 
 TEST(ShellCommand, SerialAndPathStayWholeArguments)
@@ -195,15 +196,18 @@ TEST(ShellCommand, SerialAndPathStayWholeArguments)
 
 TEST(ToolTexts, StatusFolderAndSiblingNames)
 {
-    EXPECT_EQ(MonitorStatusText(QStringLiteral("Android Debug Mointor")), QStringLiteral("Android Debug Mointor Stating..."));
+    EXPECT_EQ(MonitorStatusText(QStringLiteral("Android Debug Mointor")),
+              QStringLiteral("Android Debug Mointor Stating..."));
     EXPECT_EQ(MonitorStatusText(QStringLiteral("%1 odd")), QStringLiteral("%1 odd Stating..."));
     EXPECT_EQ(CommandPromptFolder(QString()), QString());
 #ifdef Q_OS_WIN
-    EXPECT_EQ(SiblingProgramPath(QStringLiteral("C:/suite"), QStringLiteral("Skiffway")), QStringLiteral("C:/suite/Skiffway.exe"));
+    EXPECT_EQ(SiblingProgramPath(QStringLiteral("C:/suite"), QStringLiteral("Skiffway")),
+              QStringLiteral("C:/suite/Skiffway.exe"));
 #else
     EXPECT_EQ(CommandPromptFolder(QStringLiteral("/sdk/platform-tools/adb")), QStringLiteral("/sdk/platform-tools/"));
-    EXPECT_EQ(SiblingProgramPath(QStringLiteral("/opt/suite"), QStringLiteral("Skiffway")), QStringLiteral("/opt/suite/Skiffway"));
+    EXPECT_EQ(SiblingProgramPath(QStringLiteral("/opt/suite"), QStringLiteral("Skiffway")),
+              QStringLiteral("/opt/suite/Skiffway"));
 #endif
 }
 
-}  // namespace
+} // namespace

@@ -80,8 +80,8 @@ protected:
         ToolsFixture::SetUp();
         const QByteArray Out = QFile::encodeName(Path(QStringLiteral("terminal.txt")));
         const QString Script = WriteFile(QStringLiteral("fake-term"),
-                                         "#!/bin/sh\n{ pwd; printf '[%s]\\n' \"$@\"; } > \"" + Out + ".tmp\"\nmv \"" + Out +
-                                             ".tmp\" \"" + Out + "\"\n",
+                                         "#!/bin/sh\n{ pwd; printf '[%s]\\n' \"$@\"; } > \"" + Out + ".tmp\"\nmv \"" +
+                                             Out + ".tmp\" \"" + Out + "\"\n",
                                          true);
         Env = std::make_unique<TScopedEnv>("TERMINAL", QFile::encodeName(Script).constData());
     }
@@ -90,7 +90,10 @@ protected:
         Env.reset();
         ToolsFixture::TearDown();
     }
-    bool Started(int AMs = 5000) { return WaitUntil([&] { return QFile::exists(Path(QStringLiteral("terminal.txt"))); }, AMs); }
+    bool Started(int AMs = 5000)
+    {
+        return WaitUntil([&] { return QFile::exists(Path(QStringLiteral("terminal.txt"))); }, AMs);
+    }
     QString Seen() const { return ReadFile(QStringLiteral("terminal.txt")); }
     std::unique_ptr<TScopedEnv> Env;
 };
@@ -99,14 +102,15 @@ TEST_F(Terminal, AdbShellRunsAdbWithTheSerialAsItsOwnArgument)
 {
     const QString Adb = WriteFile(QStringLiteral("my sdk/platform-tools/adb"), "x");
     SetADBPath(Adb);
-    Module->ActionToolsLaunchShell->trigger();  // no device: nothing
+    Module->ActionToolsLaunchShell->trigger(); // no device: nothing
     EXPECT_FALSE(Started(300));
 
     Device = QStringLiteral("my \"dev\"; reboot");
     Module->ActionToolsLaunchShell->trigger();
     ASSERT_TRUE(Started());
     const QString Args = Seen().section(u'\n', 1);
-    EXPECT_EQ(Args, QStringLiteral("[-T]\n[adb shell]\n[-e]\n[") + Adb + QStringLiteral("]\n[-s]\n[my \"dev\"; reboot]\n[shell]\n"));
+    EXPECT_EQ(Args, QStringLiteral("[-T]\n[adb shell]\n[-e]\n[") + Adb +
+                        QStringLiteral("]\n[-s]\n[my \"dev\"; reboot]\n[shell]\n"));
 }
 
 TEST_F(Terminal, AdbShellNeedsAnExistingAdb)
@@ -114,7 +118,7 @@ TEST_F(Terminal, AdbShellNeedsAnExistingAdb)
     SetADBPath(Path(QStringLiteral("nowhere/adb")));
     Device = QStringLiteral("emulator-5554");
     Module->UpdateActions();
-    EXPECT_TRUE(Module->ActionToolsLaunchShell->isEnabled());  // its rule looks at the text only
+    EXPECT_TRUE(Module->ActionToolsLaunchShell->isEnabled()); // its rule looks at the text only
     Module->ActionToolsLaunchShell->trigger();
     EXPECT_FALSE(Started(300));
 }
@@ -125,7 +129,7 @@ TEST_F(Terminal, CommandPromptOpensInAdbsFolder)
     Module->ActionToolsLaunchCmd->trigger();
     EXPECT_FALSE(Started(300));
 
-    SetADBPath(Path(QStringLiteral("sdk/platform-tools/adb")));  // the folder must exist, adb need not
+    SetADBPath(Path(QStringLiteral("sdk/platform-tools/adb"))); // the folder must exist, adb need not
     Module->ActionToolsLaunchCmd->trigger();
     EXPECT_FALSE(Started(300));
     QDir().mkpath(Path(QStringLiteral("sdk/platform-tools")));
@@ -179,8 +183,9 @@ protected:
         const QString Program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (Program.isEmpty())
             return {};
-        Xvfb.start(Program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        Xvfb.start(Program,
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray Number;
         if (!Xvfb.waitForStarted(5000) || !WaitUntil([&] {
                 Xvfb.waitForReadyRead(50);
@@ -234,7 +239,7 @@ TEST_F(SdkTools, MonitorBarGoesAfterTheTimeOutWithoutAWindow)
 
 TEST_F(SdkTools, MissingScriptOrAdbEndsAtOnce)
 {
-    Module->ActionToolsDDMS->trigger();  // no tools/ddms script
+    Module->ActionToolsDDMS->trigger(); // no tools/ddms script
     EXPECT_EQ(BarTexts(), QStringList{QStringLiteral("DDMS Stating...")});
     EXPECT_TRUE(WaitUntil([&] { return Bars().isEmpty(); }, 3000));
 
@@ -243,4 +248,4 @@ TEST_F(SdkTools, MissingScriptOrAdbEndsAtOnce)
     EXPECT_TRUE(Bars().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -65,7 +65,7 @@ TEST_F(StatusBars, AWindowClosedMeanwhileTakesItsBarWithIt)
     EXPECT_TRUE(Bar.isNull());
     Go.set_value();
     EXPECT_TRUE(WaitUntil([&] { return Ended.load(); }));
-    WaitUntil([] { return false; }, 100);  // the removal finds nothing left to remove
+    WaitUntil([] { return false; }, 100); // the removal finds nothing left to remove
 }
 
 TEST_F(StatusBars, BarLooksLikeTheWindowsOwn)
@@ -113,4 +113,4 @@ TEST(CreateStatusBar, AWindowWithoutAnAreaGetsOneAtTheBottom)
     EXPECT_EQ(CreateStatusBar(nullptr, QStringLiteral("none")), nullptr);
 }
 
-}  // namespace
+} // namespace

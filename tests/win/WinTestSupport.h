@@ -24,8 +24,8 @@ inline std::wstring Wide(const std::string &Utf8)
 
 inline std::string Utf8(const std::wstring &Text)
 {
-    const int N = ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
-                                        nullptr);
+    const int N =
+        ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
     std::string Out(static_cast<std::size_t>(N), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), N, nullptr, nullptr);
     return Out;
@@ -39,8 +39,14 @@ inline std::wstring OwnFolder()
     return P.substr(0, P.find_last_of(L'\\'));
 }
 
-inline std::wstring Helper(const wchar_t *Name) { return OwnFolder() + L"\\" + Name; }
-inline std::wstring Child() { return Helper(L"wchild.exe"); }
+inline std::wstring Helper(const wchar_t *Name)
+{
+    return OwnFolder() + L"\\" + Name;
+}
+inline std::wstring Child()
+{
+    return Helper(L"wchild.exe");
+}
 
 // The step argument that makes wchild write Bytes to standard output.
 inline std::wstring Out(const std::string &Bytes)
@@ -53,7 +59,10 @@ inline std::wstring Out(const std::string &Bytes)
     }
     return Step;
 }
-inline std::wstring Err(const std::string &Bytes) { return L"e" + Out(Bytes).substr(1); }
+inline std::wstring Err(const std::string &Bytes)
+{
+    return L"e" + Out(Bytes).substr(1);
+}
 
 // A new folder under the temporary folder, removed with everything in it at the end.
 class TScratch {
@@ -69,7 +78,7 @@ public:
     ~TScratch()
     {
         std::wstring From = FPath;
-        From.push_back(L'\0');  // the shell wants a list ended by two zeros
+        From.push_back(L'\0'); // the shell wants a list ended by two zeros
         SHFILEOPSTRUCTW Op{};
         Op.wFunc = FO_DELETE;
         Op.pFrom = From.c_str();
@@ -92,8 +101,8 @@ private:
 
 inline std::string ReadFileBytes(const std::wstring &Path)
 {
-    HANDLE H = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             0, nullptr);
+    HANDLE H = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
     if (H == INVALID_HANDLE_VALUE)
         return {};
     std::string Bytes;
@@ -119,7 +128,7 @@ inline std::string WaitForFile(const std::wstring &Path, int TimeoutMs = 20000)
     for (int Waited = 0; Waited < TimeoutMs; Waited += 50) {
         std::string Bytes = ReadFileBytes(Path);
         if (!Bytes.empty()) {
-            ::Sleep(100);  // let the writer finish
+            ::Sleep(100); // let the writer finish
             return ReadFileBytes(Path);
         }
         ::Sleep(50);
@@ -151,7 +160,10 @@ inline std::vector<std::string> SplitZeros(const std::string &Bytes)
     return Parts;
 }
 
-inline bool CopyTo(const std::wstring &From, const std::wstring &To) { return ::CopyFileW(From.c_str(), To.c_str(), FALSE); }
+inline bool CopyTo(const std::wstring &From, const std::wstring &To)
+{
+    return ::CopyFileW(From.c_str(), To.c_str(), FALSE);
+}
 
 // Ends every process below ours (hidden command processors stay otherwise).
 inline void EndOwnDescendants()
@@ -179,4 +191,4 @@ inline void EndOwnDescendants()
     }
 }
 
-}  // namespace WinTest
+} // namespace WinTest

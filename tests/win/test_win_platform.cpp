@@ -18,7 +18,7 @@ using namespace WinTest;
 namespace {
 
 std::string RunChild(const std::vector<std::wstring> &Args, long *ExitCode = nullptr,
-                const std::wstring &Program = Child())
+                     const std::wstring &Program = Child())
 {
     TWinChildProcess P;
     EXPECT_TRUE(P.Start(Program, Args));
@@ -35,7 +35,7 @@ std::vector<std::string> SeenArguments(const std::vector<std::wstring> &Args, co
     All.insert(All.begin(), L"a:-");
     std::vector<std::string> Seen = SplitZeros(RunChild(All, nullptr, Program));
     if (!Seen.empty())
-        Seen.erase(Seen.begin());  // the step itself
+        Seen.erase(Seen.begin()); // the step itself
     return Seen;
 }
 
@@ -63,7 +63,7 @@ const std::vector<std::wstring> &AwkwardArguments()
     return Args;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CommandLine, QuotesOnlyWhatNeedsIt)
 {
@@ -130,7 +130,10 @@ TEST(ChildProcess, BytesArriveUntranslated)
     std::string Bytes;
     for (int C = 0; C < 256; ++C)
         Bytes += static_cast<char>(C);
-    EXPECT_EQ(RunChild({Out(Bytes), Out("\r\n\n\r\x1a" "end")}), Bytes + "\r\n\n\r\x1a" "end");
+    EXPECT_EQ(RunChild({Out(Bytes), Out("\r\n\n\r\x1a"
+                                        "end")}),
+              Bytes + "\r\n\n\r\x1a"
+                      "end");
 }
 
 TEST(ChildProcess, ExitCodes)
@@ -171,7 +174,7 @@ TEST(ChildProcess, KillEndsTheChildAndWhatItWroteIsStillRead)
     EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5));
     Got += ReadAll(P);
     EXPECT_EQ(Got, "before\r\n");
-    P.Kill();  // once ended: nothing happens
+    P.Kill(); // once ended: nothing happens
     EXPECT_TRUE(P.HasExited());
 }
 
@@ -218,8 +221,8 @@ TEST(CapturedRun, ACancelStopsRunsInProgressButNotLaterOnes)
     EXPECT_LT(std::chrono::steady_clock::now() - CancelAt, std::chrono::seconds(2));
     EXPECT_EQ(First, "started\r\n");
     // A run after the cancel goes to its end.
-    EXPECT_TRUE(RunCaptured(Child(), {L"s:300", Out("whole\r\n")},
-                            [&](const char *D, std::size_t N) { Second.append(D, N); }));
+    EXPECT_TRUE(
+        RunCaptured(Child(), {L"s:300", Out("whole\r\n")}, [&](const char *D, std::size_t N) { Second.append(D, N); }));
     EXPECT_EQ(Second, "whole\r\n");
 }
 
@@ -229,7 +232,8 @@ TEST(CapturedRun, IdleIsCalledWhileWaiting)
     TCaptureOptions Options;
     Options.IntervalMs = 10;
     Options.Idle = [&] { ++Calls; };
-    RunCaptured(Child(), {L"s:400"}, [](const char *, std::size_t) {}, Options);
+    RunCaptured(
+        Child(), {L"s:400"}, [](const char *, std::size_t) {}, Options);
     EXPECT_GE(Calls, 5);
 }
 
@@ -241,14 +245,10 @@ TEST(LineCutter, CrLfAndCrCrLfEndLinesABareLfDoesNot)
         std::string Rest;
     };
     const TCase Cases[] = {
-        {"a\r\nb\r\n", {"a", "b"}, ""},
-        {"a\r\r\nb\r\r\n", {"a", "b"}, ""},
-        {"a\nb\nc\r\n", {"a\nb\nc"}, ""},
-        {"\r\n\r\r\n", {"", ""}, ""},
-        {"a\r\r\r\n", {"a\r"}, ""},
-        {"last", {}, "last"},
-        {"x\r\ny\r", {"x"}, "y\r"},
-        {"\xe6\x97\xa5\r\n\xe6\x9c", {"\xe6\x97\xa5"}, "\xe6\x9c"},
+        {"a\r\nb\r\n", {"a", "b"}, ""},   {"a\r\r\nb\r\r\n", {"a", "b"}, ""},
+        {"a\nb\nc\r\n", {"a\nb\nc"}, ""}, {"\r\n\r\r\n", {"", ""}, ""},
+        {"a\r\r\r\n", {"a\r"}, ""},       {"last", {}, "last"},
+        {"x\r\ny\r", {"x"}, "y\r"},       {"\xe6\x97\xa5\r\n\xe6\x9c", {"\xe6\x97\xa5"}, "\xe6\x9c"},
         {"\n\r\n", {"\n"}, ""},
     };
     for (const TCase &C : Cases) {
@@ -278,8 +278,8 @@ TEST(LineCutter, TheSameLinesWhereverTheReadsSplitTheBytes)
 TEST(LineCutter, LinesOfARealChildWithBothLineEnds)
 {
     TWinChildProcess P;
-    ASSERT_TRUE(P.Start(Child(), {Out("first\r\n"), Err("second\r\r\n"), Out("bare\nfeed\r"), L"s:200",
-                                  Out("\nno end")}));
+    ASSERT_TRUE(
+        P.Start(Child(), {Out("first\r\n"), Err("second\r\r\n"), Out("bare\nfeed\r"), L"s:200", Out("\nno end")}));
     const std::string All = ReadAll(P);
     TLineCutter Cutter;
     std::vector<std::string> Lines;

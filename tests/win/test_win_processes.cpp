@@ -32,9 +32,12 @@ std::wstring LongPath(const std::wstring &Path)
     return N > 0 && N < MAX_PATH ? std::wstring(Buffer, N) : Path;
 }
 
-bool IsWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+bool IsWine()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
 
-}  // namespace
+} // namespace
 
 TEST(UserFolders, TheDataFolderIsUnderTheRoamingAppDataFolder)
 {
@@ -58,7 +61,7 @@ TEST(VersionText, FromTheProductVersionOfTheResource)
     const std::wstring Versioned = Helper(L"versioned.exe");
     EXPECT_EQ(GetVersionText(Versioned, true), L"3.14.15.92");
     EXPECT_EQ(GetVersionText(Versioned, false), L"3.14");
-    EXPECT_EQ(GetVersionText(Child(), true), L"");  // no version resource
+    EXPECT_EQ(GetVersionText(Child(), true), L""); // no version resource
     EXPECT_EQ(GetVersionText(L"C:\\no\\such\\file.exe", true), L"");
     // A path with blanks and non-ASCII text.
     TScratch Dir(L"version");
@@ -97,20 +100,21 @@ TEST(ProcessList, FindsARunningChildByItsPathInAnyLetterCase)
     ASSERT_TRUE(CopyTo(Child(), Other));
     TWinChildProcess A, B, O;
     ASSERT_TRUE(A.Start(Adb, {L"s:20000"}));
-    ASSERT_TRUE(B.Start(Adb, {L"s:20000"}));  // the same path twice is listed once
+    ASSERT_TRUE(B.Start(Adb, {L"s:20000"})); // the same path twice is listed once
     ASSERT_TRUE(O.Start(Other, {L"s:20000"}));
 
     const std::vector<std::wstring> List = GetRunningPaths(L"ADB.EXE");
     EXPECT_TRUE(ContainsPath(List, LongPath(Adb))) << Utf8(Adb);
     EXPECT_FALSE(ContainsPath(List, LongPath(Other)));
-    EXPECT_EQ(std::count_if(List.begin(), List.end(), [&](const std::wstring &P) { return Lower(P) == Lower(LongPath(Adb)); }),
+    EXPECT_EQ(std::count_if(List.begin(), List.end(),
+                            [&](const std::wstring &P) { return Lower(P) == Lower(LongPath(Adb)); }),
               1);
     EXPECT_TRUE(std::is_sorted(List.begin(), List.end(),
                                [](const std::wstring &X, const std::wstring &Y) { return Lower(X) < Lower(Y); }));
 
     const std::vector<TProcessEntry> All = GetProcessList();
-    const auto Own = std::find_if(All.begin(), All.end(),
-                                  [&](const TProcessEntry &E) { return E.ProcessId == A.ProcessId(); });
+    const auto Own =
+        std::find_if(All.begin(), All.end(), [&](const TProcessEntry &E) { return E.ProcessId == A.ProcessId(); });
     ASSERT_NE(Own, All.end());
     EXPECT_EQ(Lower(Own->Path), Lower(LongPath(Adb)));
     for (const TProcessEntry &E : All)

@@ -14,7 +14,10 @@ using namespace WinTest;
 
 namespace {
 
-bool Exists(const std::wstring &Path) { return ::GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring &Path)
+{
+    return ::GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 HWND ShowOwnWindow(const wchar_t *Caption)
 {
@@ -29,12 +32,12 @@ HWND ShowOwnWindow(const wchar_t *Caption)
     return W;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NativeCmd, IsTheCommandProcessorOfOurOwnWidth)
 {
     const std::wstring Cmd = GetNativeCmdPath();
-    EXPECT_FALSE(IsWow64());  // a 64-bit build: Sysnative would not exist for it
+    EXPECT_FALSE(IsWow64()); // a 64-bit build: Sysnative would not exist for it
     EXPECT_NE(Cmd.find(L"\\System32\\cmd.exe"), std::wstring::npos) << Utf8(Cmd);
     EXPECT_TRUE(Exists(Cmd)) << Utf8(Cmd);
     EXPECT_EQ(ExpandEnvironment(L"%NO_SUCH_VARIABLE_X%"), L"%NO_SUCH_VARIABLE_X%");
@@ -47,9 +50,8 @@ TEST(Console, ANewConsoleIsTitledAndGetsEveryArgumentWhole)
     const std::wstring TitleFile = Dir.File(L"title.txt");
     const std::wstring ArgsFile = Dir.File(L"args.txt");
     std::uint32_t Pid = 0;
-    ASSERT_TRUE(StartInNewConsole(L"adb shell", Child(), {L"t:" + TitleFile, L"a:" + ArgsFile, L"-s", L"my serial & x",
-                                                           L"shell"},
-                                  &Pid));
+    ASSERT_TRUE(StartInNewConsole(L"adb shell", Child(),
+                                  {L"t:" + TitleFile, L"a:" + ArgsFile, L"-s", L"my serial & x", L"shell"}, &Pid));
     EXPECT_NE(Pid, 0u);
     EXPECT_EQ(WaitForFile(TitleFile), "adb shell");
     const std::vector<std::string> Seen = SplitZeros(WaitForFile(ArgsFile));
@@ -80,8 +82,8 @@ TEST(Detached, AQuietStartGetsEveryArgumentWholeAndTheNullDevice)
     TDetachedOptions Options;
     Options.NoWindow = true;
     std::uint32_t Pid = 0;
-    const std::vector<std::wstring> Args = {Out("to nowhere\r\n"), Err("nor here\r\n"), L"a:" + ArgsFile,
-                                            L"-s", L"emulator-5554 logcat", L"logcat", L"-c"};
+    const std::vector<std::wstring> Args = {
+        Out("to nowhere\r\n"), Err("nor here\r\n"), L"a:" + ArgsFile, L"-s", L"emulator-5554 logcat", L"logcat", L"-c"};
     ASSERT_TRUE(StartDetached(Child(), Args, Options, &Pid));
     EXPECT_NE(Pid, 0u);
     const std::vector<std::string> Seen = SplitZeros(WaitForFile(ArgsFile));

@@ -1,2 +1,5 @@
 // Carries the version resource of versioned.rc and does nothing else.
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

@@ -18,8 +18,8 @@ namespace {
 
 std::string Utf8(const std::wstring &Text)
 {
-    const int N = ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
-                                        nullptr);
+    const int N =
+        ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
     std::string Out(static_cast<std::size_t>(N), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), N, nullptr, nullptr);
     return Out;
@@ -78,7 +78,7 @@ void ShowWindowFor(DWORD Ms)
     ::DestroyWindow(Window);
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int, wchar_t **)
 {

@@ -45,7 +45,7 @@ public:
         Form->installEventFilter(this);
         Indicator = new QProgressBar(this);
         Indicator->setObjectName(QStringLiteral("NotifierIndicator"));
-        Indicator->setRange(0, 0);  // indeterminate: it animates
+        Indicator->setRange(0, 0); // indeterminate: it animates
         Indicator->setTextVisible(false);
         Indicator->setFixedSize(IndicatorWidth, IndicatorHeight);
         FitToForm();
@@ -61,7 +61,7 @@ public:
         const int Bottom = Cancel != nullptr ? height() - CancelAreaHeight : height();
         const int Top = (Bottom - Indicator->height()) / 2;
         Indicator->move((width() - Indicator->width()) / 2, Top);
-        const int LabelHeight = Caption != nullptr ? Caption->sizeHint().height()
+        const int LabelHeight = Caption != nullptr   ? Caption->sizeHint().height()
                                 : Message != nullptr ? Message->sizeHint().height()
                                                      : 0;
         if (Caption != nullptr)
@@ -124,14 +124,14 @@ void SetLine(TOverlay *Overlay, QLabel *TOverlay::*Line, const QString &Text, co
     Overlay->Arrange();
 }
 
-}  // namespace
+} // namespace
 
 TNotifier::TNotifier(QWidget *AForm, const QString &ACaption, const QString &AMsg, std::function<void()> AOnCancel)
     : FForm(AForm)
 {
     if (AForm == nullptr)
         return;
-    auto *Overlay = new TOverlay(AForm);  // owned by the form; we delete it earlier if we can
+    auto *Overlay = new TOverlay(AForm); // owned by the form; we delete it earlier if we can
     FRectangle = Overlay;
     if (!ACaption.isEmpty())
         Overlay->Caption = MakeLabel(Overlay, ACaption, QStringLiteral("NotifierCaption"));
@@ -143,7 +143,8 @@ TNotifier::TNotifier(QWidget *AForm, const QString &ACaption, const QString &AMs
     if (AOnCancel) {
         Overlay->Cancel = new QPushButton(CancelText, Overlay);
         Overlay->Cancel->setObjectName(QStringLiteral("NotifierCancel"));
-        QObject::connect(Overlay->Cancel, &QPushButton::clicked, Overlay, [OnCancel = std::move(AOnCancel)] { OnCancel(); });
+        QObject::connect(Overlay->Cancel, &QPushButton::clicked, Overlay,
+                         [OnCancel = std::move(AOnCancel)] { OnCancel(); });
         auto *Escape = new QShortcut(QKeySequence(Qt::Key_Escape), Overlay);
         Escape->setContext(Qt::WindowShortcut);
         QObject::connect(Escape, &QShortcut::activated, Overlay->Cancel, &QPushButton::click);

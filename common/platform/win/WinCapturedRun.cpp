@@ -31,9 +31,12 @@ void DrainInBackground(std::unique_ptr<TWinChildProcess> Child)
     }
 }
 
-}  // namespace
+} // namespace
 
-void CancelCapturedRuns() { CancelGeneration.fetch_add(1); }
+void CancelCapturedRuns()
+{
+    CancelGeneration.fetch_add(1);
+}
 
 bool RunCaptured(const std::wstring &Program, const std::vector<std::wstring> &Arguments,
                  const std::function<void(const char *, std::size_t)> &OnData, const TCaptureOptions &Options)
@@ -64,4 +67,4 @@ bool RunCaptured(const std::wstring &Program, const std::vector<std::wstring> &A
     return true;
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

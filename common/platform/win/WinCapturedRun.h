@@ -15,8 +15,8 @@ void CancelCapturedRuns();
 
 struct TCaptureOptions {
     bool ShowWindow = false;
-    int IntervalMs = 100;            // how often the cancel (and Idle) is looked at
-    std::function<void()> Idle;      // called once per interval while the child runs
+    int IntervalMs = 100;       // how often the cancel (and Idle) is looked at
+    std::function<void()> Idle; // called once per interval while the child runs
 };
 
 // Runs Program with Arguments (each whole) and passes every byte it writes, in order, to
@@ -26,4 +26,4 @@ struct TCaptureOptions {
 bool RunCaptured(const std::wstring &Program, const std::vector<std::wstring> &Arguments,
                  const std::function<void(const char *, std::size_t)> &OnData, const TCaptureOptions &Options = {});
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -25,8 +25,7 @@ void CloseHandleOnce(void *&Handle)
 HANDLE InheritableCopy(HANDLE Handle)
 {
     HANDLE Copy = nullptr;
-    if (!::DuplicateHandle(::GetCurrentProcess(), Handle, ::GetCurrentProcess(), &Copy, 0, TRUE,
-                           DUPLICATE_SAME_ACCESS))
+    if (!::DuplicateHandle(::GetCurrentProcess(), Handle, ::GetCurrentProcess(), &Copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
         return nullptr;
     return Copy;
 }
@@ -72,8 +71,8 @@ private:
 };
 
 // CreateProcessW may write into the command line, so it gets a copy of its own.
-bool Create(const std::wstring &ApplicationName, const std::wstring &CommandLine, DWORD Flags,
-            STARTUPINFOEXW &Startup, const std::wstring &WorkingFolder, bool Inherit, PROCESS_INFORMATION &Info)
+bool Create(const std::wstring &ApplicationName, const std::wstring &CommandLine, DWORD Flags, STARTUPINFOEXW &Startup,
+            const std::wstring &WorkingFolder, bool Inherit, PROCESS_INFORMATION &Info)
 {
     std::vector<wchar_t> Line(CommandLine.begin(), CommandLine.end());
     Line.push_back(L'\0');
@@ -81,13 +80,13 @@ bool Create(const std::wstring &ApplicationName, const std::wstring &CommandLine
         Flags |= EXTENDED_STARTUPINFO_PRESENT;
     else
         Startup.StartupInfo.cb = sizeof(STARTUPINFOW);
-    return ::CreateProcessW(ApplicationName.empty() ? nullptr : ApplicationName.c_str(), Line.data(), nullptr,
-                            nullptr, Inherit ? TRUE : FALSE, Flags | CREATE_UNICODE_ENVIRONMENT, nullptr,
+    return ::CreateProcessW(ApplicationName.empty() ? nullptr : ApplicationName.c_str(), Line.data(), nullptr, nullptr,
+                            Inherit ? TRUE : FALSE, Flags | CREATE_UNICODE_ENVIRONMENT, nullptr,
                             WorkingFolder.empty() ? nullptr : WorkingFolder.c_str(), &Startup.StartupInfo,
                             &Info) != FALSE;
 }
 
-}  // namespace
+} // namespace
 
 TWinChildProcess::~TWinChildProcess()
 {
@@ -151,7 +150,7 @@ TWinChildProcess::TRead TWinChildProcess::ReadAvailable(char *Buffer, std::size_
         return TRead::End;
     DWORD Available = 0;
     if (!::PeekNamedPipe(FReadPipe, nullptr, 0, nullptr, &Available, nullptr)) {
-        FEnd = true;  // broken: every writer has closed it
+        FEnd = true; // broken: every writer has closed it
         return TRead::End;
     }
     if (Available == 0)
@@ -204,7 +203,10 @@ bool TWinChildProcess::WaitExit(int TimeoutMs)
     return ::WaitForSingleObject(FProcess, static_cast<DWORD>(std::max(TimeoutMs, 0))) == WAIT_OBJECT_0;
 }
 
-bool TWinChildProcess::HasExited() { return WaitExit(0); }
+bool TWinChildProcess::HasExited()
+{
+    return WaitExit(0);
+}
 
 void TWinChildProcess::Kill()
 {
@@ -259,8 +261,7 @@ bool StartDetachedCommandLine(const std::wstring &ApplicationName, const std::ws
     }
     const bool UseHandles = (Startup.StartupInfo.dwFlags & STARTF_USESTDHANDLES) != 0;
     PROCESS_INFORMATION Info{};
-    const bool Started =
-        Create(ApplicationName, CommandLine, Flags, Startup, Options.WorkingFolder, UseHandles, Info);
+    const bool Started = Create(ApplicationName, CommandLine, Flags, Startup, Options.WorkingFolder, UseHandles, Info);
     if (Input != nullptr)
         ::CloseHandle(Input);
     if (Output != nullptr)
@@ -285,4 +286,4 @@ bool StartDetached(const std::wstring &Program, const std::vector<std::wstring> 
     return StartDetachedCommandLine(std::wstring(), BuildCommandLine(Program, Arguments), Options, ProcessId);
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

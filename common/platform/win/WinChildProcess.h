@@ -10,8 +10,8 @@
 namespace WinPlatform {
 
 struct TStartOptions {
-    bool ShowWindow = false;  // false: SW_HIDE and no console window (CREATE_NO_WINDOW)
-    std::wstring WorkingFolder;  // empty: ours
+    bool ShowWindow = false;    // false: SW_HIDE and no console window (CREATE_NO_WINDOW)
+    std::wstring WorkingFolder; // empty: ours
 };
 
 class TWinChildProcess {
@@ -19,7 +19,7 @@ public:
     enum class TRead { Data, Nothing, End };
 
     TWinChildProcess() = default;
-    ~TWinChildProcess();  // closes our handles; a child still running is left alone
+    ~TWinChildProcess(); // closes our handles; a child still running is left alone
     TWinChildProcess(const TWinChildProcess &) = delete;
     TWinChildProcess &operator=(const TWinChildProcess &) = delete;
 
@@ -59,9 +59,9 @@ private:
 // of its own titled Title (empty: the system's title). ProcessId gets its id. False when it
 // could not be started.
 struct TDetachedOptions {
-    int ShowCommand = 1;  // SW_SHOWNORMAL
+    int ShowCommand = 1; // SW_SHOWNORMAL
     bool NewConsole = false;
-    bool NoWindow = false;  // console programs: no console window at all
+    bool NoWindow = false; // console programs: no console window at all
     std::wstring Title;
     std::wstring WorkingFolder;
 };
@@ -72,4 +72,4 @@ bool StartDetachedCommandLine(const std::wstring &ApplicationName, const std::ws
                               const TDetachedOptions &Options, std::uint32_t *ProcessId = nullptr,
                               void **ProcessHandle = nullptr);
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -43,4 +43,4 @@ std::wstring BuildCommandLine(const std::wstring &Program, const std::vector<std
     return Line;
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -17,4 +17,4 @@ std::wstring JoinArguments(const std::vector<std::wstring> &Arguments);
 // arguments.
 std::wstring BuildCommandLine(const std::wstring &Program, const std::vector<std::wstring> &Arguments);
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

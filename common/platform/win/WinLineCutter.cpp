@@ -14,7 +14,7 @@ void TLineCutter::Take(const char *Data, std::size_t Size, std::vector<std::stri
             break;
         Scan = Lf + 1;
         if (Lf == LineStart || FCarry[Lf - 1] != '\r')
-            continue;  // a bare LF
+            continue; // a bare LF
         std::size_t End = Lf - 1;
         if (End > LineStart && FCarry[End - 1] == '\r')
             --End;
@@ -24,4 +24,4 @@ void TLineCutter::Take(const char *Data, std::size_t Size, std::vector<std::stri
     FCarry.erase(0, LineStart);
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -21,4 +21,4 @@ private:
     std::string FCarry;
 };
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

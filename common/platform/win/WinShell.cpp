@@ -46,7 +46,7 @@ bool ShellExecuteOpen(const std::wstring &File, const std::wstring &Parameters, 
     return Result > 32;
 }
 
-}  // namespace
+} // namespace
 
 bool ShellOpen(const std::wstring &Document)
 {
@@ -70,7 +70,7 @@ std::wstring GetAssociatedProgram(const std::wstring &Extension)
     std::wstring Text(Length, L'\0');
     if (::AssocQueryStringW(Flags, ASSOCSTR_EXECUTABLE, Extension.c_str(), nullptr, Text.data(), &Length) != S_OK)
         return {};
-    Text.resize(Length > 0 ? Length - 1 : 0);  // the length counts the terminating zero
+    Text.resize(Length > 0 ? Length - 1 : 0); // the length counts the terminating zero
     return Trim(Text.c_str());
 }
 
@@ -173,7 +173,7 @@ bool StartBatchFile(const std::wstring &BatchPath, int TimeoutMs)
         if (Known.empty())
             break;
         std::set<std::uint32_t> Children = Known;
-        Children.erase(Pid);  // the hidden command processor's own console does not count
+        Children.erase(Pid); // the hidden command processor's own console does not count
         if (!Children.empty() && HasVisibleWindow(Children))
             break;
         // A short pause between passes keeps a core from spinning for the whole wait.
@@ -183,4 +183,4 @@ bool StartBatchFile(const std::wstring &BatchPath, int TimeoutMs)
     return true;
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -41,4 +41,4 @@ std::wstring BatchCommandLine(const std::wstring &CmdPath, const std::wstring &B
 // nothing could be started.
 bool StartBatchFile(const std::wstring &BatchPath, int TimeoutMs);
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

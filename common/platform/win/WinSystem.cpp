@@ -62,7 +62,7 @@ std::wstring ProcessImagePath(DWORD Pid)
     return Path;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring RoamingAppDataFolder()
 {
@@ -91,7 +91,7 @@ std::wstring ExecutablePath()
             Path.resize(Got);
             return Path;
         }
-        Path.resize(Path.size() * 2);  // cut off: try a larger buffer
+        Path.resize(Path.size() * 2); // cut off: try a larger buffer
     }
 }
 
@@ -109,8 +109,8 @@ std::wstring GetVersionText(const std::wstring &FileName, bool Detailed)
     if (!::VerQueryValueW(Data.data(), L"\\", reinterpret_cast<void **>(&Fixed), &Length) || Fixed == nullptr ||
         Length < sizeof(VS_FIXEDFILEINFO))
         return {};
-    std::wstring Text = std::to_wstring(HIWORD(Fixed->dwProductVersionMS)) + L'.' +
-                        std::to_wstring(LOWORD(Fixed->dwProductVersionMS));
+    std::wstring Text =
+        std::to_wstring(HIWORD(Fixed->dwProductVersionMS)) + L'.' + std::to_wstring(LOWORD(Fixed->dwProductVersionMS));
     if (Detailed)
         Text += L'.' + std::to_wstring(HIWORD(Fixed->dwProductVersionLS)) + L'.' +
                 std::to_wstring(LOWORD(Fixed->dwProductVersionLS));
@@ -202,4 +202,4 @@ std::vector<std::wstring> GetRunningPaths(const std::wstring &FileName)
     return Paths;
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -36,4 +36,4 @@ std::vector<TProcessEntry> GetProcessList();
 // regard to case, each path once whatever its case.
 std::vector<std::wstring> GetRunningPaths(const std::wstring &FileName);
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

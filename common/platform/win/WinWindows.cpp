@@ -61,10 +61,10 @@ BOOL CALLBACK Collect(HWND Window, LPARAM Param)
 {
     auto *Context = reinterpret_cast<std::pair<std::vector<TWindowInfo> *, RECT> *>(Param);
     Context->first->push_back(Describe(Window, Context->second));
-    return TRUE;  // always on to the last window
+    return TRUE; // always on to the last window
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TWindowInfo> EnumerateWindows()
 {
@@ -146,4 +146,4 @@ std::set<std::uint32_t> LivingProcessTree(const std::set<std::uint32_t> &Roots)
     return Tree;
 }
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

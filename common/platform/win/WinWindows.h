@@ -15,11 +15,11 @@ struct TRectangle {
 
 struct TWindowInfo {
     std::uintptr_t Handle = 0;
-    std::wstring Caption;    // trimmed
-    std::wstring ClassName;  // trimmed
-    TRectangle Rect;         // the normal (restored) position
-    bool Visible = false;    // visible style, a non-empty rectangle on the desktop
-    bool NoWindow = true;    // the rectangle is empty
+    std::wstring Caption;   // trimmed
+    std::wstring ClassName; // trimmed
+    TRectangle Rect;        // the normal (restored) position
+    bool Visible = false;   // visible style, a non-empty rectangle on the desktop
+    bool NoWindow = true;   // the rectangle is empty
     std::uint32_t Style = 0;
     std::uint32_t ExStyle = 0;
     std::uint32_t ProcessId = 0;
@@ -44,4 +44,4 @@ void SetWindowRect(std::uintptr_t Handle, const TRectangle &Rect);
 // one process snapshot; a root that has ended is left out.
 std::set<std::uint32_t> LivingProcessTree(const std::set<std::uint32_t> &Roots);
 
-}  // namespace WinPlatform
+} // namespace WinPlatform

@@ -50,7 +50,7 @@ public:
                     Apply();
                 return false;
             }
-            registry.erase(found);  // a window that was destroyed; its address is reused
+            registry.erase(found); // a window that was destroyed; its address is reused
         }
         FWnd = window;
         FOriginalMin = window->minimumSize();
@@ -87,7 +87,7 @@ public:
 TLimitSizeFactoryQt DefaultFactory;
 ILimitSizeFactory *RegisteredFactory = &DefaultFactory;
 
-}  // namespace
+} // namespace
 
 ILimitSizeFactory *LimitSizeFactory()
 {
@@ -104,8 +104,7 @@ ILimitSizeFactory *QtLimitSizeFactory()
     return &DefaultFactory;
 }
 
-TLimitSize::TLimitSize(QObject *AOwner)
-    : QObject(AOwner)
+TLimitSize::TLimitSize(QObject *AOwner) : QObject(AOwner)
 {
     if (ILimitSizeFactory *factory = LimitSizeFactory())
         FLimitSize = factory->CreateLimitSize();

@@ -14,7 +14,7 @@ TPlacementRect ToPlacementRect(const QRect &ARect)
     return {ARect.left(), ARect.top(), ARect.left() + ARect.width(), ARect.top() + ARect.height()};
 }
 
-}  // namespace
+} // namespace
 
 TWindowPlacement CaptureWindowPlacement(const QWidget &AForm)
 {

@@ -111,7 +111,8 @@ bool TApplicationFrame::PickIcons(const QColor &AText)
 void TApplicationFrame::FirstShow()
 {
     // After the window is on screen, so the prompt has a parent to stand over.
-    CheckADBPath(IniManager()->ADBPath(), [this] { QueryADBPath(); }, &FWindow);
+    CheckADBPath(
+        IniManager()->ADBPath(), [this] { QueryADBPath(); }, &FWindow);
     if (FOnFirstShow)
         FOnFirstShow();
 }

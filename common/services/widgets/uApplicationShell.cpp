@@ -17,7 +17,6 @@ namespace {
 // How long the end waits for worker threads still running.
 constexpr int ExitWaitMs = 3000;
 
-
 // Whether one platform plugin name (with its ":options") can start with these variables.
 bool PlatformReachable(QByteArray APlatform, const QByteArray &ADisplay, const QByteArray &AWaylandDisplay)
 {
@@ -57,16 +56,15 @@ std::optional<QString> MissingDisplayMessage(const QString &AProgram, const QByt
 
 TApplicationShell::TApplicationShell(int &argc, char **argv, QString ATitle)
     : FArgc(argc), FArgv(argv), FTitle(std::move(ATitle))
-{
-}
+{}
 
 TApplicationShell::~TApplicationShell() = default;
 
 int TApplicationShell::Run(const TWindowFactory &ACreateMainWindow)
 {
     // Checked before QApplication, whose own failure is an abort with a misleading hint.
-    if (const auto Missing = MissingDisplayMessage(FTitle, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
-                                                   qgetenv("WAYLAND_DISPLAY"))) {
+    if (const auto Missing =
+            MissingDisplayMessage(FTitle, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"))) {
         std::fputs(qPrintable(*Missing + QLatin1Char('\n')), stderr);
         return 1;
     }

@@ -94,7 +94,7 @@ void RemoveStatusBar(const QPointer<QWidget> &ABar)
     }
 }
 
-}  // namespace
+} // namespace
 
 QWidget *CreateStatusBar(QWidget *AOwner, const QString &Msg)
 {
@@ -116,13 +116,14 @@ QWidget *CreateStatusBar(QWidget *AOwner, const QString &Msg)
     return Bar;
 }
 
-TCommonActioniModule *CommonActioniModule() { return TheModule; }
+TCommonActioniModule *CommonActioniModule()
+{
+    return TheModule;
+}
 
 TCommonActioniModule::TCommonActioniModule(QObject *AParent)
-    : QObject(AParent),
-      OpenDocument([](const QString &APath) { OpenWithAssociatedProgram(APath, QString()); }),
-      FApplicationFolder(GetApplicationFolder()),
-      FProgramName(QStringLiteral(SUITE_SHARE_NAME))
+    : QObject(AParent), OpenDocument([](const QString &APath) { OpenWithAssociatedProgram(APath, QString()); }),
+      FApplicationFolder(GetApplicationFolder()), FProgramName(QStringLiteral(SUITE_SHARE_NAME))
 {
     setObjectName(QStringLiteral("CommonActioniModule"));
     if (TheModule == nullptr)
@@ -160,7 +161,10 @@ QAction *TCommonActioniModule::Action(const QString &AName) const
     return nullptr;
 }
 
-QString TCommonActioniModule::CurrentDevice() const { return GetDevice ? GetDevice() : QString(); }
+QString TCommonActioniModule::CurrentDevice() const
+{
+    return GetDevice ? GetDevice() : QString();
+}
 
 void TCommonActioniModule::UpdateActions()
 {
@@ -266,11 +270,12 @@ void TCommonActioniModule::DoProcWithStatusBar(const QString &Msg, std::function
         // One runner per call: background actions never supersede one another. The end
         // step runs also when the work threw (background tools report nothing); once the
         // module is gone at program end it is dropped with the window's bars.
-        TTaskRunner(this).Start([Proc = std::move(AProc)](const TTaskContext &) {
-            if (Proc)
-                Proc();
-        },
-                                [Bar](const TTaskEnd &) { RemoveStatusBar(Bar); });
+        TTaskRunner(this).Start(
+            [Proc = std::move(AProc)](const TTaskContext &) {
+                if (Proc)
+                    Proc();
+            },
+            [Bar](const TTaskEnd &) { RemoveStatusBar(Bar); });
     } catch (const std::system_error &) {
         RemoveStatusBar(Bar);
     }

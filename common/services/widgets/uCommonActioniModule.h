@@ -115,7 +115,6 @@ private:
     void ActionHelpShowHelpExecute();
     QString CurrentDevice() const;
 
-
     std::vector<QAction *> FActions;
     TApplicationType FApplicationType = TApplicationType::Quillon;
     QString FApplicationFolder;

@@ -38,7 +38,8 @@ QPalette BuildPalette(const std::vector<TPaletteEntry> &AEntries)
             bool RoleOk = false;
             const int Role = Roles.keyToValue(Entry.Role.toLatin1().constData(), &RoleOk);
             bool GroupOk = true;
-            const int Group = GroupPass ? Groups.keyToValue(Entry.Group.toLatin1().constData(), &GroupOk) : QPalette::All;
+            const int Group =
+                GroupPass ? Groups.keyToValue(Entry.Group.toLatin1().constData(), &GroupOk) : QPalette::All;
             if (!RoleOk || !GroupOk)
                 continue;
             Palette.setColor(static_cast<QPalette::ColorGroup>(Group), static_cast<QPalette::ColorRole>(Role),

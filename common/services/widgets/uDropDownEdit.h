@@ -27,7 +27,10 @@ public:
     void SetHistory(const QStringList &AHistory);
     // How an entry equals the edit's text, for the entry selected when the list opens;
     // exact by default.
-    void SetSameText(std::function<bool(const QString &, const QString &)> ASameText) { FSameText = std::move(ASameText); }
+    void SetSameText(std::function<bool(const QString &, const QString &)> ASameText)
+    {
+        FSameText = std::move(ASameText);
+    }
     // Opens the list as wide as the edit, the entry equal to the text selected, the
     // keyboard focus in the list.
     void ShowDropDown();

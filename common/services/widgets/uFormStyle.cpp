@@ -57,8 +57,8 @@ void TFormStyleSetting::AddToCombobox(QComboBox *ACombobox)
         // Nothing chosen yet, so that choosing any entry, the first included, is a change.
         ACombobox->setCurrentIndex(-1);
     }
-    FComboboxChange = connect(ACombobox, &QComboBox::currentIndexChanged, this,
-                              [this](int AIndex) { StyleChange(AIndex); });
+    FComboboxChange =
+        connect(ACombobox, &QComboBox::currentIndexChanged, this, [this](int AIndex) { StyleChange(AIndex); });
 }
 
 bool TFormStyleSetting::StyleChange(int AStyleIndex)
@@ -74,8 +74,8 @@ bool TFormStyleSetting::StyleChange(int AStyleIndex)
 TFormStyleChanger::TFormStyleChanger(QWidget *AForm) : QObject(AForm), FForm(AForm)
 {
     setObjectName(QStringLiteral("FFormStyleChanger"));
-    FStyleChangedId = connect(CommonStyleModule(), &TCommonStyleModule::StyleBookChanged, this,
-                              &TFormStyleChanger::StyleBookChanged);
+    FStyleChangedId =
+        connect(CommonStyleModule(), &TCommonStyleModule::StyleBookChanged, this, &TFormStyleChanger::StyleBookChanged);
 }
 
 TFormStyleChanger::~TFormStyleChanger()

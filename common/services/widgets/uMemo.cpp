@@ -7,13 +7,10 @@
 namespace {
 // The size used when the font has no point size (a pixel-sized font).
 constexpr float FallbackFontSize = 12;
-}  // namespace
+} // namespace
 
-TMemo::TMemo(QWidget *AOwner)
-    : QPlainTextEdit(AOwner),
-      FDefaultFontSize(GetTextFontSize(this, FallbackFontSize))
-{
-}
+TMemo::TMemo(QWidget *AOwner) : QPlainTextEdit(AOwner), FDefaultFontSize(GetTextFontSize(this, FallbackFontSize))
+{}
 
 void TMemo::ChangeFontSize(int AFontSize)
 {

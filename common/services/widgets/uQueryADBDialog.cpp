@@ -72,8 +72,7 @@ QString ADBPathNotFoundMessage(const QString &APath)
 }
 
 TQueryADBDialog::TQueryADBDialog(QWidget *AParent)
-    : QDialog(AParent), CandidateSource(&GetADBPathCandidates), BrowseFile(&BrowseWithFileDialog),
-      OpenUrl(&ShellOpen)
+    : QDialog(AParent), CandidateSource(&GetADBPathCandidates), BrowseFile(&BrowseWithFileDialog), OpenUrl(&ShellOpen)
 {
     setObjectName(QStringLiteral("TQueryADBDialog"));
     setWindowTitle(kCaption);
