@@ -6,6 +6,7 @@
 #include "uSessionFolder.h"
 #include "uStatusBarArea.h"
 #include "uTaskRunner.h"
+#include "uThreadOrder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,8 +139,11 @@ void TLogcatSession::OpenJournal(const QString &ADeviceId)
     // The writer thread reports a failure through a queued call, which a gone session drops.
     QPointer<TLogcatSession> Self(this);
     auto OnFailed = [Self](const QString &AReason) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+        QCoreApplication *App = QCoreApplication::instance();
+        if (App == nullptr)
+            return;
+        InvokeInOrder(
+            App,
             [Self, AReason] {
                 if (Self)
                     Self->JournalFailed(AReason);
