@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "TestConfigHome.h"
 #include "uTaskRunner.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 // Widget-free tests still need an application object for Qt's event loop and timers.
 int main(int argc, char *argv[])
 {
+    const TTestConfigHome ConfigHome;
     QCoreApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int Result = RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "TestConfigHome.h"
 #include "uTaskRunner.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TTestConfigHome ConfigHome;
     QApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int Result = RUN_ALL_TESTS();
