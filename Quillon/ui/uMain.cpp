@@ -415,11 +415,7 @@ void TfrmMain::StartPeriodicWork()
     ApplicationIdle()->AddEvent(TIdleEvent(this, &TfrmMain::IdleUpdateDisplayLogEvent));
     FIdleRegistered = true;
 
-    FActionUpdateTimer = new QTimer(this);
-    FActionUpdateTimer->setInterval(100);
-    connect(FActionUpdateTimer, &QTimer::timeout, this, &TfrmMain::UpdateActions);
-    FActionUpdateTimer->start();
-    UpdateActions();
+    FFrame->StartActionUpdates([this] { UpdateActions(); });
 }
 
 void TfrmMain::CreateSession()

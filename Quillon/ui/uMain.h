@@ -25,7 +25,6 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QTimer;
 class TAppFollowBar;
 class TApplicationFrame;
 class TCrashJump;
@@ -242,6 +241,5 @@ private:
     std::unique_ptr<TLogCommands> FLogCommands;
     float FGridDefaultFontSize = 12;
     bool FApplyingStyleLook = false;
-    QTimer *FActionUpdateTimer = nullptr;
     bool FIdleRegistered = false;
 };

@@ -342,11 +342,7 @@ void TfrmSkiffway::FormCreate()
     // Once the window exists, so that the reload's status bar has a place to show.
     QTimer::singleShot(0, this, &TfrmSkiffway::StartGetDevice);
 
-    FActionUpdateTimer = new QTimer(this);
-    FActionUpdateTimer->setInterval(100);
-    connect(FActionUpdateTimer, &QTimer::timeout, this, &TfrmSkiffway::UpdateActions);
-    FActionUpdateTimer->start();
-    UpdateActions();
+    FFrame->StartActionUpdates([this] { UpdateActions(); });
 }
 
 void TfrmSkiffway::BindTools()

@@ -22,7 +22,6 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 class TApplicationFrame;
 class TFormStyleSetting;
@@ -148,5 +147,4 @@ private:
     QString FDeviceId;
     float FMemoDefaultFontSize = 12;
     TFormStyleSetting *FFormStyleSetting = nullptr;
-    QTimer *FActionUpdateTimer = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "process_fixtures.h"
+#include "ShotFiles.h"
 #include "uFindDialog.h"
 #include "uProcessForm.h"
 #include "uProcessGrid.h"
@@ -20,22 +21,17 @@
 // only when QUILLON_SCREENSHOT_DIR names a folder.
 namespace {
 
-QString ShotFolder()
-{
-    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-}
-
 bool Save(QWidget &AWidget, const QString &AName)
 {
     QCoreApplication::processEvents();
-    return AWidget.grab().save(QDir(ShotFolder()).filePath(AName));
+    return AWidget.grab().save(QDir(ShotDir()).filePath(AName));
 }
 
 } // namespace
 
 TEST(Screenshots, DialogsAndProcessWindow)
 {
-    if (ShotFolder().isEmpty())
+    if (ShotDir().isEmpty())
         GTEST_SKIP() << "QUILLON_SCREENSHOT_DIR not set";
     QMainWindow owner;
     owner.resize(800, 600);

@@ -7,6 +7,7 @@
 #include "uDropDownEdit.h"
 #include "uFilterRules.h"
 #include "uMain.h"
+#include "uStatusBarArea.h"
 
 #include "TestWait.h"
 
@@ -43,6 +44,17 @@ inline void Pump(int AMs)
     QEventLoop Loop;
     QTimer::singleShot(AMs, &Loop, &QEventLoop::quit);
     Loop.exec();
+}
+
+// The texts of the status bars a window shows now, top to bottom.
+inline QStringList StatusTexts(const QWidget &AWindow)
+{
+    QStringList Texts;
+    if (QWidget *Area = TStatusBarArea::Find(&AWindow))
+        for (QLabel *Label : Area->findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
+            if (Label->isVisibleTo(&AWindow))
+                Texts << Label->text();
+    return Texts;
 }
 
 inline QString ThreadtimeLine(int AIndex, char ALevel = 'I', const QString &AApp = QStringLiteral("TestApp"))

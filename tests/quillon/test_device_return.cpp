@@ -2,7 +2,6 @@
 #include "quillon_fixture.h"
 
 #include "uSessionFolder.h"
-#include "uStatusBarArea.h"
 
 using namespace quillon_test;
 
@@ -28,16 +27,6 @@ QString Scenario(bool ADeviceListed, const QString &ALogcat)
            QStringLiteral("\n@@ -s emulator-5554 shell getprop\n[ro.boot.serialno]: [EMULATOR]\n"
                           "[ro.build.version.release]: [12]\n[ro.product.model]: [sdk_phone]\n\n") +
            ALogcat + QStringLiteral("\n@@ *\n!stderr error: unknown command\n!exit 1\n");
-}
-
-QStringList StatusTexts(const QWidget &AWindow)
-{
-    QStringList Texts;
-    if (QWidget *Area = TStatusBarArea::Find(&AWindow))
-        for (QLabel *Label : Area->findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
-            if (Label->isVisibleTo(&AWindow))
-                Texts << Label->text();
-    return Texts;
 }
 
 bool StatusContains(const QWidget &AWindow, const QString &AText)

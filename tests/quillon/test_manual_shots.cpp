@@ -2,6 +2,7 @@
 // adb stand-in. Written only when QUILLON_SCREENSHOT_DIR names a folder;
 // scripts/make-manual-screenshots.sh runs them into the manual.
 #include "quillon_fixture.h"
+#include "ShotFiles.h"
 
 #include "uFindDialog.h"
 #include "uProcessForm.h"
@@ -26,22 +27,10 @@ using namespace quillon_test;
 
 namespace {
 
-QString ShotDir()
-{
-    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-}
-
-void SaveImage(const QImage &AImage, const QString &AName)
-{
-    const QString Path = QDir(ShotDir()).filePath(AName);
-    EXPECT_FALSE(AImage.isNull()) << AName.toStdString();
-    EXPECT_TRUE(AImage.save(Path, "PNG", 9)) << Path.toStdString();
-}
-
 void Save(QWidget &AWidget, const QString &AName)
 {
     QCoreApplication::processEvents();
-    SaveImage(AWidget.grab().toImage(), AName);
+    SaveShot(AWidget.grab().toImage(), AName);
 }
 
 // A window and the popups over it (menus, drop-down lists live in windows of their own),
@@ -222,7 +211,7 @@ TEST_F(ManualShots, FirstStart)
     Dialog.show();
     ASSERT_TRUE(WaitUntil([&] { return Dialog.Popup1->isVisible(); }));
     Dialog.ListBoxPath->setCurrentRow(0);
-    SaveImage(Composite(Dialog, {Dialog.Popup1}), QStringLiteral("adb-location.png"));
+    SaveShot(Composite(Dialog, {Dialog.Popup1}), QStringLiteral("adb-location.png"));
     Dialog.Popup1->hide();
     Dialog.SetPath(QStringLiteral("/usr/lib/android-sdk/platform-tools/adb"));
     Save(Dialog, QStringLiteral("adb-location-set.png"));
@@ -238,7 +227,7 @@ TEST_F(ManualShots, FirstStart)
     // Under the selector, where a reader looks for it (the headless screen places it anywhere).
     List->move(C.cmbbxMachines->mapToGlobal(QPoint(0, C.cmbbxMachines->height())));
     const QRect Top(QPoint(0, 0), QSize(W.width(), C.LayoutOpeBase->mapTo(&W, QPoint(0, 0)).y() + 60));
-    SaveImage(Composite(W, {List}, Top), QStringLiteral("devices.png"));
+    SaveShot(Composite(W, {List}, Top), QStringLiteral("devices.png"));
     C.cmbbxMachines->hidePopup();
 }
 
@@ -270,7 +259,7 @@ TEST_F(ManualShots, SessionFilterAndHighlight)
     }
     C.DropDownEditButtonAppName->trigger();
     Pump(100);
-    SaveImage(Composite(*C.grpbxFilter, {C.PopupAppName}), QStringLiteral("filter-history.png"));
+    SaveShot(Composite(*C.grpbxFilter, {C.PopupAppName}), QStringLiteral("filter-history.png"));
     C.PopupAppName->hide();
 
     // The grid's context menu on a row.
@@ -281,7 +270,7 @@ TEST_F(ManualShots, SessionFilterAndHighlight)
     C.GridLog->setFocus();
     C.PopupMenuGridLog->popup(C.GridLog->mapToGlobal(QPoint(420, 40)));
     Pump(100);
-    SaveImage(Composite(W, {C.PopupMenuGridLog}, QRect(0, 200, W.width(), 360)), QStringLiteral("grid-menu.png"));
+    SaveShot(Composite(W, {C.PopupMenuGridLog}, QRect(0, 200, W.width(), 360)), QStringLiteral("grid-menu.png"));
     C.PopupMenuGridLog->hide();
 }
 
@@ -372,7 +361,7 @@ TEST_F(ManualShots, ToolsAndPreferenceMenus)
     W.UpdateActions();
 
     DropMenu(W, C.menuTools);
-    SaveImage(Composite(W, {C.menuTools}, AreaAbove(W, {C.menuTools})), QStringLiteral("tools-menu.png"));
+    SaveShot(Composite(W, {C.menuTools}, AreaAbove(W, {C.menuTools})), QStringLiteral("tools-menu.png"));
     C.menuTools->hide();
 
     // The style submenu opened beside its entry.
@@ -380,8 +369,8 @@ TEST_F(ManualShots, ToolsAndPreferenceMenus)
     const QRect Entry = C.menuPref->actionGeometry(C.menuPrefStyle->menuAction());
     C.menuPrefStyle->popup(C.menuPref->mapToGlobal(Entry.topRight() + QPoint(-4, -4)));
     Pump(100);
-    SaveImage(Composite(W, {C.menuPref, C.menuPrefStyle}, AreaAbove(W, {C.menuPref, C.menuPrefStyle})),
-              QStringLiteral("style-menu.png"));
+    SaveShot(Composite(W, {C.menuPref, C.menuPrefStyle}, AreaAbove(W, {C.menuPref, C.menuPrefStyle})),
+             QStringLiteral("style-menu.png"));
     C.menuPrefStyle->hide();
     C.menuPref->hide();
 }

@@ -1,5 +1,6 @@
 // Pictures of the window for a person to look at; written only when QUILLON_SCREENSHOT_DIR is set.
 #include "quillon_fixture.h"
+#include "ShotFiles.h"
 
 #include "uProcessForm.h"
 #include "uProcessGrid.h"
@@ -14,11 +15,6 @@
 using namespace quillon_test;
 
 namespace {
-
-QString ShotDir()
-{
-    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-}
 
 void Save(QWidget &AWidget, const QString &AName)
 {

@@ -6,7 +6,6 @@
 #include "uLogCommands.h"
 #include "uSessionFolder.h"
 #include "uSessionRecovery.h"
-#include "uStatusBarArea.h"
 
 #include <QMessageBox>
 
@@ -25,12 +24,7 @@ QByteArray ReadAll(const QString &APath)
 
 QString StatusText(const QWidget &AWindow)
 {
-    QStringList Texts;
-    if (QWidget *Area = TStatusBarArea::Find(&AWindow))
-        for (QLabel *Label : Area->findChildren<QLabel *>(QStringLiteral("StatusBarLabel")))
-            if (Label->isVisibleTo(&AWindow))
-                Texts << Label->text();
-    return Texts.join(u'\n');
+    return StatusTexts(AWindow).join(u'\n');
 }
 
 // Answers the message boxes that open with AAnswer and notes their texts.

@@ -2,6 +2,7 @@
 // with a real APK and the adb stand-in. Written only when QUILLON_SCREENSHOT_DIR names a
 // folder; scripts/make-manual-screenshots.sh runs them into the manual.
 #include "SkiffwayFixture.h"
+#include "ShotFiles.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,18 +12,10 @@
 
 namespace {
 
-QString ShotDir()
-{
-    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-}
-
 void Save(QWidget &AWidget, const QString &AName)
 {
     QCoreApplication::processEvents();
-    const QImage Image = AWidget.grab().toImage();
-    const QString Path = QDir(ShotDir()).filePath(AName);
-    EXPECT_FALSE(Image.isNull()) << AName.toStdString();
-    EXPECT_TRUE(Image.save(Path, "PNG", 9)) << Path.toStdString();
+    SaveShot(AWidget.grab().toImage(), AName);
 }
 
 class ManualShotsSkiffway : public SkiffwayFixture {

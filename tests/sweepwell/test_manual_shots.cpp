@@ -2,6 +2,7 @@
 // over a temporary settings folder. Written only when QUILLON_SCREENSHOT_DIR names a folder;
 // scripts/make-manual-screenshots.sh runs them into the manual.
 #include "sweepwell_fixture.h"
+#include "ShotFiles.h"
 
 #include "uSweepwellMain.h"
 
@@ -17,18 +18,6 @@ using namespace sweepwell;
 using namespace sweepwell_test;
 
 namespace {
-
-QString ShotDir()
-{
-    return qEnvironmentVariable("QUILLON_SCREENSHOT_DIR");
-}
-
-void SaveImage(const QImage &AImage, const QString &AName)
-{
-    const QString Path = QDir(ShotDir()).filePath(AName);
-    EXPECT_FALSE(AImage.isNull()) << AName.toStdString();
-    EXPECT_TRUE(AImage.save(Path, "PNG", 9)) << Path.toStdString();
-}
 
 class ManualShotsSweepwell : public DataFolderTest {
 protected:
@@ -73,7 +62,7 @@ TEST_F(ManualShotsSweepwell, ListAndDeleted)
     Form.show();
     ASSERT_TRUE(WaitUntil([&] { return Form.isVisible() && Form.btnYes->isEnabled(); }));
     QCoreApplication::processEvents();
-    SaveImage(Form.grab().toImage(), QStringLiteral("sweepwell.png"));
+    SaveShot(Form.grab().toImage(), QStringLiteral("sweepwell.png"));
 
     // "deleted." over the window, where the desktop centres it.
     bool Saved = false;
@@ -97,7 +86,7 @@ TEST_F(ManualShotsSweepwell, ListAndDeleted)
             Painter.setPen(QColor(0x80, 0x80, 0x80));
             Painter.drawRect(Place.adjusted(-1, -1, 0, 0));
             Painter.end();
-            SaveImage(Image, QStringLiteral("sweepwell-deleted.png"));
+            SaveShot(Image, QStringLiteral("sweepwell-deleted.png"));
             Box->done(QMessageBox::Ok);
         }
     });

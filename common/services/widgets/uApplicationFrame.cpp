@@ -19,11 +19,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+// How often a window's actions are brought up to date.
+constexpr int ActionUpdateIntervalMs = 100;
+
 TApplicationFrame::TApplicationFrame(QMainWindow &AWindow) : QObject(&AWindow), FWindow(AWindow)
 {
     FStatusBarMaker = [this](const QString &AMsg) { return CreateStatusBar(&FWindow, AMsg); };
     FImages = SuiteImageList(QuillonToolIconNames(), false);
     FWindow.installEventFilter(this);
+}
+
+void TApplicationFrame::StartActionUpdates(std::function<void()> AUpdate)
+{
+    auto *Timer = new QTimer(this);
+    Timer->setInterval(ActionUpdateIntervalMs);
+    connect(Timer, &QTimer::timeout, this, AUpdate);
+    Timer->start();
+    AUpdate();
 }
 
 QVBoxLayout &TApplicationFrame::BuildCentral()

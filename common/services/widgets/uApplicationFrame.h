@@ -44,6 +44,10 @@ public:
     [[nodiscard]] TDeviceRow &DeviceRow() const { return *FDeviceRow; }
     TPreferenceMenu BuildPreferenceMenu(QMenuBar &AMenuBar, const QString &ARefreshText);
 
+    // Runs AUpdate now and every 100 ms from then on, as long as the window lives: the pass
+    // in which a window sets its actions' enabled and checked states.
+    void StartActionUpdates(std::function<void()> AUpdate);
+
     // A status bar at the window's very bottom showing AMsg; the caller hides and deletes it.
     QWidget *ShowStatusBar(const QString &AMsg);
     // Where ShowStatusBar gets its bars (default: the tools module's CreateStatusBar on the
