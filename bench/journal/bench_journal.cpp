@@ -6,7 +6,6 @@
 #include "uSessionFolder.h"
 #include "uSessionJournal.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -195,12 +194,3 @@ BENCHMARK(BM_Ingest_AddLinesAndJournal)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_Ingest_AddLinesAndJournalWriterAfter)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JournalAppendOnly)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JournalToDisk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

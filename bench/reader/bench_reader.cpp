@@ -3,7 +3,6 @@
 #include "uChildProcess.h"
 #include "uReadADB.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 
@@ -130,12 +129,3 @@ BENCHMARK(BM_ReaderLinesToMainThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ReaderLinesDirect)->Name("reader_lines_on_reader_thread")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication App(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
