@@ -110,13 +110,14 @@ TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
     const qint64 ServerPid = Server.processId();
     const QString Lock = u"/tmp/.X"_qs + QString::fromLatin1(Number.trimmed()) + u"-lock"_qs;
     StopServer();
-    struct stat After {};
-    if (::stat(Socket.constData(), &After) == 0) {
-        EXPECT_NE(After.st_ino, Before.st_ino) << "the stopped server's socket is still there";
-    }
+    // A socket there now is a newer server's only if that server holds the number's lock:
+    // the file system may give a new socket the inode number of the removed one.
     QFile LockFile(Lock);
-    if (LockFile.open(QIODevice::ReadOnly)) {
-        EXPECT_NE(LockFile.readAll().trimmed().toLongLong(), ServerPid) << "the stopped server's lock is still there";
+    const qint64 LockOwner = LockFile.open(QIODevice::ReadOnly) ? LockFile.readAll().trimmed().toLongLong() : 0;
+    EXPECT_NE(LockOwner, ServerPid) << "the stopped server's lock is still there";
+    struct stat After {};
+    if (::stat(Socket.constData(), &After) == 0 && After.st_ino == Before.st_ino) {
+        EXPECT_NE(LockOwner, 0) << "the stopped server's socket is still there";
     }
 }
 
