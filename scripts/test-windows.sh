@@ -14,14 +14,19 @@ wine=$(command -v wine64 || true)
 wineserver=$(command -v wineserver || true)
 [ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The server started below needs the prefix folder to exist.
+mkdir -p "$WINEPREFIX"
 # Only this prefix's wine server is ended, also when the tests fail.
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # The prefix is made inside the same display session as the tests: wine's desktop process
-# keeps the display it was started with. The tests take about 15 s; once in many runs wine
-# itself stalls at start, so a run that times out is tried once more.
+# keeps the display it was started with. The prefix's server is kept running from before
+# wineboot to the end: a server that ended in between would be started again by the test
+# program, together with wine's services, which would then hold the test's output open and
+# keep ctest waiting after the tests have ended.
 xvfb-run -a bash -c '
   set -e
+  "$2" -p
   "$0" wineboot -i >/dev/null 2>&1 || true
   cd "$1"
-  ctest --output-on-failure --timeout 180 --repeat after-timeout:2
-' "$wine" "$build"
+  ctest --output-on-failure --timeout 180
+' "$wine" "$build" "$wineserver"
