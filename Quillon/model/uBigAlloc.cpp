@@ -10,6 +10,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 // Below this the ordinary heap serves well.
@@ -60,4 +63,11 @@ void BigFree(void *APointer, std::size_t ABytes) noexcept
 #endif
     (void)ABytes;
     std::free(APointer);
+}
+
+void ReleaseFreedHeap() noexcept
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -10,6 +10,10 @@
 void *BigAlloc(std::size_t ABytes);
 void BigFree(void *APointer, std::size_t ABytes) noexcept;
 
+// Gives the pages of freed heap memory back to the system where the heap keeps them
+// (glibc keeps holes below its top); for after many small blocks were replaced.
+void ReleaseFreedHeap() noexcept;
+
 template <class T>
 class TBigBlockDeleter {
 public:

@@ -25,10 +25,24 @@ TPackedBlock TPackedBlock::Pack(const char *AData, std::size_t ASize, TPackLevel
                                                    : LZ4_compress_default(AData, scratch.data(), size, capacity);
     if (packed <= 0 || static_cast<std::size_t>(packed) >= ASize)
         return block;
-    block.FBytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(packed));
-    std::memcpy(block.FBytes.get(), scratch.data(), static_cast<std::size_t>(packed));
+    std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(static_cast<std::size_t>(packed));
+    std::memcpy(bytes.get(), scratch.data(), static_cast<std::size_t>(packed));
+    block.FBytes = std::move(bytes);
     block.FPackedSize = static_cast<std::uint32_t>(packed);
     block.FRawSize = static_cast<std::uint32_t>(ASize);
+    block.FLevel = ALevel;
+    return block;
+}
+
+TPackedBlock TPackedBlock::Repacked(TPackLevel ALevel) const
+{
+    thread_local std::string raw;
+    raw.resize(FRawSize);
+    if (IsEmpty() || !UnpackTo(raw.data()))
+        return {};
+    TPackedBlock block = Pack(raw.data(), raw.size(), ALevel);
+    if (block.PackedSize() >= FPackedSize)
+        return {};
     return block;
 }
 

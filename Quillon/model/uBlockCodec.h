@@ -10,7 +10,7 @@
 enum class TPackLevel : std::uint8_t { Fast, Small };
 
 // A block of bytes held LZ4-compressed. Immutable once made, so several threads
-// may unpack it at once.
+// may unpack it at once; copies share the packed bytes.
 class TPackedBlock {
 public:
     TPackedBlock() = default;
@@ -18,15 +18,20 @@ public:
     // The packed form of ASize bytes; an empty block when packing would not save
     // memory (the caller keeps the bytes as they are then).
     [[nodiscard]] static TPackedBlock Pack(const char *AData, std::size_t ASize, TPackLevel ALevel = TPackLevel::Fast);
+    // The same bytes packed at ALevel; an empty block when that is not smaller, or when
+    // this block's bytes are damaged.
+    [[nodiscard]] TPackedBlock Repacked(TPackLevel ALevel) const;
 
     [[nodiscard]] bool IsEmpty() const { return FBytes == nullptr; }
     [[nodiscard]] std::size_t RawSize() const { return FRawSize; }
     [[nodiscard]] std::size_t PackedSize() const { return FPackedSize; }
+    [[nodiscard]] TPackLevel Level() const { return FLevel; }
     // Writes the RawSize() bytes to ADst; false when the packed bytes are damaged.
     [[nodiscard]] bool UnpackTo(char *ADst) const;
 
 private:
-    std::unique_ptr<char[]> FBytes;
+    std::shared_ptr<const char[]> FBytes;
     std::uint32_t FPackedSize = 0;
     std::uint32_t FRawSize = 0;
+    TPackLevel FLevel = TPackLevel::Fast;
 };

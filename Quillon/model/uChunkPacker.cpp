@@ -1,6 +1,7 @@
 #include "uChunkPacker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,7 +13,10 @@ struct TChunkPacker::TSink {
     mutable std::mutex Lock;
     std::condition_variable Changed;
     TDone Done;
-    std::size_t Pending = 0; // queued, not taken
+    std::size_t Pending = 0;   // queued by Submit, not taken
+    std::size_t Repacking = 0; // queued by SubmitRepack, not taken
+    std::size_t DoneRepacks = 0;
+    std::atomic<bool> Dropped{false}; // its packer was reset: results are not wanted
 };
 
 namespace {
@@ -25,6 +29,7 @@ struct TJob {
     std::shared_ptr<const void> Owner;
     const char *Data = nullptr;
     std::size_t Size = 0;
+    TPackedBlock Repack; // a block to pack again instead of Data
 };
 
 // The helper threads: started for queued work, ended when none came for a while, so
@@ -37,8 +42,8 @@ public:
         bool start = false;
         {
             const std::lock_guard lock(FLock);
-            FJobs.push_back(std::move(AJob));
-            start = FRunning < MaxThreads() && FJobs.size() > FIdle;
+            (AJob.Repack.IsEmpty() ? FJobs : FRepacks).push_back(std::move(AJob));
+            start = FRunning < MaxThreads() && FJobs.size() + FRepacks.size() > FIdle;
             if (start)
                 ++FRunning;
         }
@@ -50,14 +55,20 @@ public:
             std::thread([self = shared_from_this()] { self->Run(); }).detach();
         } catch (const std::system_error &) {
             std::deque<TJob> orphans;
+            std::deque<TJob> repacks;
             {
                 const std::lock_guard lock(FLock);
-                // The threads that run take the job; with none, this thread packs.
-                if (--FRunning == 0)
+                // The threads that run take the job; with none, this thread packs and
+                // leaves the blocks as they are.
+                if (--FRunning == 0) {
                     orphans.swap(FJobs);
+                    repacks.swap(FRepacks);
+                }
             }
             for (TJob &job : orphans)
                 PackJob(job, TPackLevel::Fast);
+            for (TJob &job : repacks)
+                Finish(job, TPackedBlock());
         }
     }
 
@@ -72,29 +83,46 @@ private:
             {
                 std::unique_lock lock(FLock);
                 ++FIdle;
-                const bool got = FWake.wait_for(lock, IdleEnd, [this] { return !FJobs.empty(); });
+                const bool got = FWake.wait_for(lock, IdleEnd, [this] { return !FJobs.empty() || !FRepacks.empty(); });
                 --FIdle;
                 if (!got) {
                     --FRunning;
                     return;
                 }
-                job = std::move(FJobs.front());
-                FJobs.pop_front();
+                // New chunks first: packing again only saves memory, packing at all frees
+                // a raw chunk.
+                std::deque<TJob> &from = FJobs.empty() ? FRepacks : FJobs;
+                job = std::move(from.front());
+                from.pop_front();
                 // Lines that come at a device's pace leave the queue short: pack them
                 // smaller; a load fills it, and the fast level keeps up with it.
                 level = FJobs.size() <= SmallWhileQueued ? TPackLevel::Small : TPackLevel::Fast;
             }
-            PackJob(job, level);
+            if (job.Repack.IsEmpty())
+                PackJob(job, level);
+            else
+                Finish(job, job.Sink->Dropped.load(std::memory_order_relaxed) ? TPackedBlock()
+                                                                              : job.Repack.Repacked(TPackLevel::Small));
         }
     }
 
     static void PackJob(TJob &AJob, TPackLevel ALevel)
     {
-        TPackedBlock packed = TPackedBlock::Pack(AJob.Data, AJob.Size, ALevel);
+        TPackedBlock packed = AJob.Sink->Dropped.load(std::memory_order_relaxed)
+                                  ? TPackedBlock()
+                                  : TPackedBlock::Pack(AJob.Data, AJob.Size, ALevel);
+        Finish(AJob, std::move(packed));
+    }
+
+    static void Finish(TJob &AJob, TPackedBlock APacked)
+    {
         AJob.Owner.reset();
+        const bool repack = !AJob.Repack.IsEmpty();
+        AJob.Repack = {};
         {
             const std::lock_guard lock(AJob.Sink->Lock);
-            AJob.Sink->Done.emplace_back(AJob.Id, std::move(packed));
+            AJob.Sink->Done.emplace_back(AJob.Id, std::move(APacked));
+            AJob.Sink->DoneRepacks += repack ? 1 : 0;
         }
         AJob.Sink->Changed.notify_all();
     }
@@ -103,6 +131,7 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::deque<TJob> FJobs;
+    std::deque<TJob> FRepacks;
     std::size_t FIdle = 0; // threads waiting for a job
     unsigned FRunning = 0;
 };
@@ -116,6 +145,22 @@ TPackPool &Pool()
 
 } // namespace
 
+TChunkPacker &TChunkPacker::operator=(TChunkPacker &&AOther) noexcept
+{
+    if (this != &AOther) {
+        Reset();
+        FSink = std::move(AOther.FSink);
+    }
+    return *this;
+}
+
+void TChunkPacker::Reset()
+{
+    if (FSink != nullptr)
+        FSink->Dropped.store(true, std::memory_order_relaxed);
+    FSink.reset();
+}
+
 void TChunkPacker::Submit(std::size_t AId, std::shared_ptr<const void> AOwner, const char *AData, std::size_t ASize)
 {
     if (FSink == nullptr)
@@ -124,19 +169,37 @@ void TChunkPacker::Submit(std::size_t AId, std::shared_ptr<const void> AOwner, c
         const std::lock_guard lock(FSink->Lock);
         ++FSink->Pending;
     }
-    Pool().Push({FSink, AId, std::move(AOwner), AData, ASize});
+    Pool().Push({FSink, AId, std::move(AOwner), AData, ASize, {}});
 }
 
-TChunkPacker::TDone TChunkPacker::Take(bool AWaitAll)
+void TChunkPacker::SubmitRepack(std::size_t AId, const TPackedBlock &ABlock)
+{
+    if (ABlock.IsEmpty())
+        return;
+    if (FSink == nullptr)
+        FSink = std::make_shared<TSink>();
+    {
+        const std::lock_guard lock(FSink->Lock);
+        ++FSink->Repacking;
+    }
+    Pool().Push({FSink, AId, nullptr, nullptr, 0, ABlock});
+}
+
+TChunkPacker::TDone TChunkPacker::Take(TWait AWait)
 {
     TDone done;
     if (FSink == nullptr)
         return done;
-    std::unique_lock lock(FSink->Lock);
-    if (AWaitAll)
-        FSink->Changed.wait(lock, [&] { return FSink->Done.size() == FSink->Pending; });
-    done.swap(FSink->Done);
-    FSink->Pending -= done.size();
+    TSink &sink = *FSink;
+    std::unique_lock lock(sink.Lock);
+    if (AWait == TWait::Packed)
+        sink.Changed.wait(lock, [&] { return sink.Done.size() - sink.DoneRepacks == sink.Pending; });
+    else if (AWait == TWait::Repacked)
+        sink.Changed.wait(lock, [&] { return sink.Done.size() == sink.Pending + sink.Repacking; });
+    done.swap(sink.Done);
+    sink.Pending -= done.size() - sink.DoneRepacks;
+    sink.Repacking -= sink.DoneRepacks;
+    sink.DoneRepacks = 0;
     return done;
 }
 
@@ -146,4 +209,12 @@ std::size_t TChunkPacker::Pending() const
         return 0;
     const std::lock_guard lock(FSink->Lock);
     return FSink->Pending;
+}
+
+std::size_t TChunkPacker::Repacking() const
+{
+    if (FSink == nullptr)
+        return 0;
+    const std::lock_guard lock(FSink->Lock);
+    return FSink->Repacking;
 }

@@ -3,6 +3,7 @@
 #include "uBlockCodec.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,20 +11,36 @@
 // Packs a list's full chunks on helper threads that every list shares, so that the
 // thread that appends lines does not wait for LZ4. The packed blocks come back to the
 // list's own thread through Take: the list swaps them in where no reader runs.
+// Blocks packed fast (to keep up with a load) can be packed again, smaller, when the
+// helpers have nothing else to do.
 class TChunkPacker {
 public:
     using TDone = std::vector<std::pair<std::size_t, TPackedBlock>>;
+    enum class TWait : std::uint8_t { None, Packed, Repacked };
+
+    TChunkPacker() = default;
+    ~TChunkPacker() { Reset(); }
+    TChunkPacker(TChunkPacker &&AOther) noexcept : FSink(std::move(AOther.FSink)) {}
+    TChunkPacker &operator=(TChunkPacker &&AOther) noexcept;
+    TChunkPacker(const TChunkPacker &) = delete;
+    TChunkPacker &operator=(const TChunkPacker &) = delete;
 
     // Queues ASize bytes at AData, which AOwner keeps alive and nobody changes any more;
     // the result comes back under AId.
     void Submit(std::size_t AId, std::shared_ptr<const void> AOwner, const char *AData, std::size_t ASize);
-    // The blocks packed since the last call, in any order; waits for all queued ones
-    // first when AWaitAll.
-    [[nodiscard]] TDone Take(bool AWaitAll = false);
-    // Blocks queued and not taken yet.
+    // Queues ABlock to be packed again at the small level once no Submit waits; the
+    // result, when smaller, comes back under AId.
+    void SubmitRepack(std::size_t AId, const TPackedBlock &ABlock);
+    // The blocks packed since the last call, in any order; waits first for every block
+    // queued by Submit (TWait::Packed) or by either call (TWait::Repacked).
+    [[nodiscard]] TDone Take(TWait AWait = TWait::None);
+    // Blocks queued by Submit and not taken yet.
     [[nodiscard]] std::size_t Pending() const;
-    // Forgets every queued block (their results are dropped when they are done).
-    void Reset() { FSink.reset(); }
+    // Blocks queued by SubmitRepack and not taken yet.
+    [[nodiscard]] std::size_t Repacking() const;
+    // Forgets every queued block: the ones not started are skipped, the results of
+    // the others dropped.
+    void Reset();
 
     struct TSink;
 

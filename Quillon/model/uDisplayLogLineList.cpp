@@ -120,7 +120,7 @@ bool TDisplayLogLineList::UpdateDisplayLogStep(std::int32_t AMaxRecords)
 void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
 {
     // Nobody appends or reads now: the chunks packed since the last update go in.
-    FList.InstallPacked(false);
+    FList.Settle();
     if (FTestWatcher && AEnd > FNextDisplayLogLineNumber) {
         const RecordIndex again =
             FTestWatcher->BeforeTest(FList, RecordIndex(FNextDisplayLogLineNumber), RecordIndex(AEnd));
@@ -143,7 +143,10 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
     } else {
         // Each thread tests one contiguous slice; slices are joined in order, so the
         // result is exactly the sequential one. The filter and list are only read.
-        std::vector<std::vector<std::int32_t>> hits(static_cast<std::size_t>(threads));
+        // Blocks of 1 MiB, mapped and unmapped directly, rather than vectors: a vector's
+        // doublings would leave tens of MB in the heaps of the worker threads after a
+        // re-filter of millions of rows.
+        std::vector<TChunkedVector<std::int32_t, 18>> hits(static_cast<std::size_t>(threads));
         RunParallel(threads, [&](int t) {
             const std::int32_t b = from + static_cast<std::int32_t>(std::int64_t{count} * t / threads);
             const std::int32_t e = from + static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
@@ -152,8 +155,12 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
                 if (passes(i))
                     out.push_back(i);
         });
-        for (const auto &part : hits)
-            FDisplayLogLineNumberList.append(part.begin(), part.end());
+        for (auto &part : hits) {
+            part.ForEachRun(0, part.size(), [&](const std::int32_t *ARun, std::size_t ACount) {
+                FDisplayLogLineNumberList.append(ARun, ARun + ACount);
+            });
+            part.clear();
+        }
     }
     FNextDisplayLogLineNumber = n;
     Notify();

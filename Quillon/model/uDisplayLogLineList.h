@@ -71,6 +71,9 @@ public:
     // re-filter of millions of records over several passes.
     bool UpdateDisplayLogStep(std::int32_t AMaxRecords);
     [[nodiscard]] std::int32_t UntestedCount() const { return LogCount() - FNextDisplayLogLineNumber; }
+    // Lets the records' store pack what a load left packed fast again, smaller
+    // (TLogLineList::Settle); for the idle handler, each call queues a little more.
+    void SettleStore(bool AWaitAll = false) { FList.Settle(AWaitAll); }
     // Counts the clears of the rows (ClearDisplayLog, ClearLog): a caller that waits for
     // a re-filter sees from it whether the rows were cleared again meanwhile.
     [[nodiscard]] std::uint64_t ClearGeneration() const { return FClearGeneration; }

@@ -38,6 +38,8 @@ constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
 // Full chunks queued for packing at most; beyond, the appending thread packs itself
 // (it appends faster than the helpers pack).
 constexpr std::size_t MaxQueuedChunks = 256;
+// Chunks queued to be packed again at most (their results wait for the list's thread).
+constexpr std::size_t MaxQueuedRepacks = 512;
 // Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
 // that took a third of the appending time.
 constexpr std::size_t MaxSpareChunks = 16;
@@ -507,6 +509,7 @@ void TLogLineList::Clear()
     FSpareChunks.clear();
     FSerial.Renew();
     FCurrentChunk = 0;
+    FToRepack.clear();
     FRecords.clear();
     FTextBytes = 0;
 }
@@ -566,6 +569,8 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
     for (auto &[chunk, packed] : ADone) {
         if (packed.IsEmpty())
             continue; // does not pack: kept raw
+        if (packed.Level() == TPackLevel::Fast)
+            FToRepack.push_back(chunk);
         FPacked[chunk] = std::move(packed);
         FChunkBase[chunk] = nullptr;
         // A chunk that a TLogLine value still holds stays with it.
@@ -577,7 +582,29 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
 
 void TLogLineList::InstallPacked(bool AWaitAll)
 {
-    Install(FPacker.Take(AWaitAll));
+    Install(FPacker.Take(AWaitAll ? TChunkPacker::TWait::Packed : TChunkPacker::TWait::None));
+}
+
+void TLogLineList::Settle(bool AWaitAll)
+{
+    for (;;) {
+        TChunkPacker::TDone done = FPacker.Take(AWaitAll ? TChunkPacker::TWait::Repacked : TChunkPacker::TWait::None);
+        const bool installed = !done.empty();
+        Install(std::move(done));
+        if (installed && FToRepack.empty() && FPacker.Repacking() == 0)
+            ReleaseFreedHeap(); // the blocks packed fast left holes all over the heap
+        // Only once the helpers keep up: new chunks come first.
+        if (FToRepack.empty() || (FPacker.Pending() > 0 && !AWaitAll))
+            return;
+        const std::size_t room = MaxQueuedRepacks - std::min(MaxQueuedRepacks, FPacker.Repacking());
+        const std::size_t count = std::min(room, FToRepack.size());
+        // Oldest first: they were packed longest ago and are the least likely to be read.
+        for (std::size_t i = 0; i < count; ++i)
+            FPacker.SubmitRepack(FToRepack[i], FPacked[FToRepack[i]]);
+        FToRepack.erase(FToRepack.begin(), FToRepack.begin() + static_cast<std::ptrdiff_t>(count));
+        if (!AWaitAll)
+            return;
+    }
 }
 
 namespace {
@@ -820,13 +847,15 @@ void TLogLineList::AppendMove(TLogLineList &&ALines)
     if (&ALines == this)
         return;
     // Its chunk numbers change here: what its helpers still pack is put in first.
-    ALines.InstallPacked(true);
+    ALines.Install(ALines.FPacker.Take(TChunkPacker::TWait::Repacked));
     if (IsEmpty() && FChunks.empty()) {
         *this = std::move(ALines);
         ALines.Clear();
         return;
     }
     const std::uint64_t chunkBase = FChunks.size();
+    for (std::size_t chunk : ALines.FToRepack)
+        FToRepack.push_back(chunkBase + chunk);
     for (std::size_t i = 0; i < ALines.FChunks.size(); ++i) {
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
@@ -864,21 +893,65 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
     return line;
 }
 
-std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
+namespace {
+std::string_view FieldAt(const char *AHead, TLogField AField)
 {
-    const char *head = Head(AIndex);
-    const THead h = ReadHead(head);
+    const THead h = ReadHead(AHead);
     if (h.Kind == TRecordKind::Compact)
         return CompactField(h.Data, h.Length, h.F, AField);
     if (h.Kind == TRecordKind::Fallback)
         return FieldOf(h.Kind, h.Data, h.Length, nullptr, AField);
-    const TFieldSpans spans = WideSpans(head);
-    return FieldOf(WideKind(head), h.Data, h.Length, &spans, AField);
+    const TFieldSpans spans = WideSpans(AHead);
+    return FieldOf(WideKind(AHead), h.Data, h.Length, &spans, AField);
+}
+
+// The chunk a thread's searches unpacked last, apart from the cache of FieldView: a
+// scan over millions of records then neither pushes the cache's chunks (and the views
+// into them) out nor cycles through its 32 buffers, and this one stays in the core's
+// own cache.
+struct TScanBuffer {
+    TLastUnpacked Last;
+    TBigBlock<char> Bytes = MakeBigBlock<char>(ChunkSize);
+    std::size_t Capacity = ChunkSize;
+};
+TScanBuffer &ThreadScanBuffer()
+{
+    thread_local TScanBuffer buffer;
+    return buffer;
+}
+} // namespace
+
+std::string_view TLogLineList::FieldView(RecordIndex AIndex, TLogField AField) const
+{
+    return FieldAt(Head(AIndex), AField);
+}
+
+const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
+{
+    const std::uint64_t store = FSerial.Value();
+    const TLastUnpacked &last = LastUnpacked;
+    if (last.Chunk == AChunk && last.Store == store)
+        return last.Base;
+    TScanBuffer &scan = ThreadScanBuffer();
+    for (const TCachedChunk &e : ThreadChunkCache().Entries)
+        if (e.Chunk == AChunk && e.Store == store)
+            return e.Bytes->Data.get();
+    const TPackedBlock &packed = FPacked[AChunk];
+    if (scan.Capacity < packed.RawSize()) {
+        scan.Bytes = MakeBigBlock<char>(packed.RawSize());
+        scan.Capacity = packed.RawSize();
+    }
+    if (!packed.UnpackTo(scan.Bytes.get()))
+        std::memset(scan.Bytes.get(), 0, packed.RawSize()); // as in Unpacked
+    scan.Last = {store, AChunk, scan.Bytes.get()};
+    LastScanned = scan.Last;
+    return scan.Last.Base;
 }
 
 bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const
 {
-    const THead h = ReadHead(Head(AIndex));
+    const char *head = ScanHead(AIndex);
+    const THead h = ReadHead(head);
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
         // a hit counts only when it lies wholly inside one of the two.
@@ -893,8 +966,8 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
                 return true;
         return false;
     }
-    return (AInApp && ANeedle.IsIn(FieldView(AIndex, TLogField::App))) ||
-           (AInBody && ANeedle.IsIn(FieldView(AIndex, TLogField::Body)));
+    return (AInApp && ANeedle.IsIn(FieldAt(head, TLogField::App))) ||
+           (AInBody && ANeedle.IsIn(FieldAt(head, TLogField::Body)));
 }
 
 bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)
@@ -904,7 +977,8 @@ bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)
 
 bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AFallbackTextsMatch) const
 {
-    const THead h = ReadHead(Head(AIndex));
+    const char *head = ScanHead(AIndex);
+    const THead h = ReadHead(head);
     if (h.Kind == TRecordKind::Fallback)
         return AFallbackTextsMatch || ANeedle.IsIn({h.Data, h.Length});
     if (h.Kind == TRecordKind::Compact) {
@@ -924,7 +998,7 @@ bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle
         return false;
     }
     for (TLogField f : LogGridFields)
-        if (ANeedle.IsIn(FieldView(AIndex, f)))
+        if (ANeedle.IsIn(FieldAt(head, f)))
             return true;
     return false;
 }
@@ -946,6 +1020,14 @@ std::size_t TLogLineList::HeldBytes() const
 std::size_t TLogLineList::PackedChunkCount() const
 {
     return static_cast<std::size_t>(std::count(FChunkBase.begin(), FChunkBase.end(), nullptr));
+}
+
+std::size_t TLogLineList::FastPackedChunkCount() const
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < FPacked.size(); ++i)
+        count += FChunkBase[i] == nullptr && FPacked[i].Level() == TPackLevel::Fast ? 1 : 0;
+    return count;
 }
 
 std::size_t TLogLineList::OverheadBytes() const

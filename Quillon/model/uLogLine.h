@@ -185,6 +185,8 @@ struct TLastUnpacked {
     const char *Base = nullptr;
 };
 inline thread_local TLastUnpacked LastUnpacked;
+// The same for the chunk a search unpacked last (its own buffer, apart from the cache).
+inline thread_local TLastUnpacked LastScanned;
 } // namespace logline_detail
 
 // A log to load must be a regular file: a FIFO or a device would block the read or
@@ -254,6 +256,8 @@ public:
     [[nodiscard]] std::size_t OverheadBytes() const;
     [[nodiscard]] std::size_t HeldBytes() const;
     [[nodiscard]] std::size_t PackedChunkCount() const;
+    // Of those, the ones packed at the fast level (to be packed again by Settle).
+    [[nodiscard]] std::size_t FastPackedChunkCount() const;
     [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
 
     // Reads a saved log: UTF-8 unless a byte-order mark names another Unicode
@@ -266,6 +270,11 @@ public:
     // (appending does it as it goes); with AWaitAll it waits for every full chunk first.
     // Only where no other thread reads the list, as for appending.
     void InstallPacked(bool AWaitAll);
+    // InstallPacked, then chunks packed fast (a load) are queued to be packed again,
+    // smaller, while the helpers have nothing else to do; each call queues more. With
+    // AWaitAll it returns when every chunk is packed as small as it gets. Where
+    // InstallPacked may run; a program calls it when idle.
+    void Settle(bool AWaitAll = false);
 
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char *AData, std::size_t ALength, bool AMaybeNonAscii);
@@ -293,6 +302,21 @@ private:
         }
         return base + (offset & OffsetMask);
     }
+    // The head of record AIndex for a read that ends within the call (a search).
+    [[nodiscard]] const char *ScanHead(RecordIndex AIndex) const
+    {
+        const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
+        const std::size_t chunk = offset >> 32;
+        const char *base = FChunkBase[chunk];
+        if (base == nullptr) [[unlikely]] {
+            const logline_detail::TLastUnpacked &last = logline_detail::LastScanned;
+            base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : ScannedChunk(chunk);
+        }
+        return base + (offset & OffsetMask);
+    }
+    // Packed chunk AChunk unpacked: from the calling thread's cache when there, else
+    // into the thread's buffer for searches.
+    [[nodiscard]] const char *ScannedChunk(std::size_t AChunk) const;
     // Packed chunk AChunk unpacked, from the calling thread's cache.
     [[nodiscard]] const std::shared_ptr<logline_detail::TChunk> &Unpacked(std::size_t AChunk) const;
     [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
@@ -307,7 +331,8 @@ private:
     TChunkPacker FPacker;
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;
-    std::size_t FCurrentChunk = 0; // chunk that small lines go to; dedicated chunks hold big ones
+    std::size_t FCurrentChunk = 0;      // chunk that small lines go to; dedicated chunks hold big ones
+    std::vector<std::size_t> FToRepack; // chunks packed fast, not queued to be packed again yet
     // Per record: chunk index << 32 | level << 16 | offset of the head in the chunk (a
     // chunk of one long line holds its record at 0, so offsets fit 16 bits).
     static constexpr unsigned LevelShift = 16;

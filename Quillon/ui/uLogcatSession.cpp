@@ -327,6 +327,7 @@ bool TLogcatSession::IdleUpdateDisplayLog()
         DisplayLogStepped(AtLastRow, More);
     }
     KeepNotedRecordInView(More);
+    List.SettleStore();
     return More;
 }
 

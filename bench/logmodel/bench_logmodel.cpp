@@ -398,8 +398,10 @@ struct TTenMillion {
     TDisplayLogLineList List{&Filter};
     std::string Text; // the same bytes, for the baseline
     double AppendSeconds = 0;
-    std::int64_t ResidentForLines = 0; // growth while the lines were appended
+    std::int64_t ResidentAppended = 0; // growth while the lines were appended
+    std::int64_t ResidentForLines = 0; // once every chunk is packed small
     std::int64_t ResidentForRows = 0;  // and with every record shown
+    double SettleSeconds = 0;          // from the end of the append until then
     TTenMillion()
     {
         const TCorpus &c = Corpus1M();
@@ -408,7 +410,12 @@ struct TTenMillion {
         const auto t0 = std::chrono::steady_clock::now();
         for (std::int64_t i = 0; i < lines; ++i)
             List.AddUtf8(c.Lines[static_cast<std::size_t>(i % OneMillion)]);
-        AppendSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        AppendSeconds = std::chrono::duration<double>(t1 - t0).count();
+        ResidentAppended = ResidentBytes() - before;
+        // What an idle program does after a load: the chunks packed fast are packed again.
+        List.SettleStore(true);
+        SettleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         ResidentForLines = ResidentBytes() - before;
         List.UpdateDisplayLog(); // every record shown: the index list at its largest
         ResidentForRows = ResidentBytes() - before;
@@ -440,8 +447,11 @@ void BM_Memory10M(benchmark::State &AState)
     AState.counters["bytes_per_record"] = static_cast<double>(t.List.Lines().OverheadBytes() + t.List.IndexBytes()) / n;
     AState.counters["text_bytes_per_record"] = text / n;
     AState.counters["records"] = n;
+    AState.counters["held_per_line"] = static_cast<double>(t.List.Lines().HeldBytes()) / n;
     AState.counters["append_lines_per_s"] = n / t.AppendSeconds;
+    AState.counters["rss_per_line_appended"] = static_cast<double>(t.ResidentAppended) / n;
     AState.counters["rss_per_line"] = static_cast<double>(t.ResidentForLines) / n;
+    AState.counters["settle_s"] = t.SettleSeconds;
     AState.counters["rss_per_line_all_shown"] = static_cast<double>(t.ResidentForRows) / n;
     AState.counters["rss_GB_per_100M"] = static_cast<double>(t.ResidentForRows) / n * 1e8 / 1e9;
 }

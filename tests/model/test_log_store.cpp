@@ -241,6 +241,63 @@ TEST(LogStore, SeveralThreadsReadPackedChunksAtOnce)
     EXPECT_EQ(bad.load(), 0u);
 }
 
+TEST(LogStore, ABlockPackedAgainHoldsTheSameBytesInLess)
+{
+    std::mt19937 random(5);
+    std::string text;
+    while (text.size() < (std::size_t{64} << 10) - 200)
+        text += Threadtime(random, random() % 200) + '\n';
+    const TPackedBlock fast = TPackedBlock::Pack(text.data(), text.size(), TPackLevel::Fast);
+    ASSERT_FALSE(fast.IsEmpty());
+    const TPackedBlock small = fast.Repacked(TPackLevel::Small);
+    ASSERT_FALSE(small.IsEmpty());
+    EXPECT_EQ(small.Level(), TPackLevel::Small);
+    EXPECT_LT(small.PackedSize(), fast.PackedSize());
+    std::string back(small.RawSize(), '\0');
+    ASSERT_TRUE(small.UnpackTo(back.data()));
+    EXPECT_EQ(back, text);
+    // Nothing to gain: no block, and the caller keeps the one it has.
+    EXPECT_TRUE(small.Repacked(TPackLevel::Small).IsEmpty());
+    EXPECT_TRUE(TPackedBlock().Repacked(TPackLevel::Small).IsEmpty());
+}
+
+TEST(LogStore, SettledStoreReadsBackTheSameInLess)
+{
+    // A fast fill leaves the helpers behind, so that some chunks get the fast level.
+    TLogLineList list;
+    const TFilled f = Fill(StoreCases()[0], list, StoreBytes * 4);
+    RecordProperty("fast_chunks", static_cast<int>(list.FastPackedChunkCount()));
+    const std::size_t held = list.HeldBytes();
+    // Reads fill the cache before the blocks change under it.
+    EXPECT_EQ(Mismatches(list, f.Expected, Orders(list.Count(), 7)), 0u);
+    list.Settle(true);
+    EXPECT_EQ(list.FastPackedChunkCount(), 0u);
+    EXPECT_LE(list.HeldBytes(), held);
+    for (unsigned order : {0u, 7u})
+        EXPECT_EQ(Mismatches(list, f.Expected, Orders(list.Count(), order)), 0u) << "order " << order;
+}
+
+TEST(LogStore, BlocksPackedAgainAfterAClearOrAMoveAreNotTakenForOthers)
+{
+    TLogLineList list;
+    Fill(StoreCases()[0], list, StoreBytes * 4);
+    list.Settle(); // queued, not waited for
+    list.Clear();
+    const TFilled other = Fill(StoreCases()[3], list, StoreBytes * 2);
+    list.Settle(true);
+    EXPECT_EQ(Mismatches(list, other.Expected, Orders(list.Count(), 0)), 0u);
+
+    TLogLineList source;
+    const TFilled moved = Fill(StoreCases()[1], source, StoreBytes * 4);
+    source.Settle();
+    list.AppendMove(std::move(source));
+    std::vector<TLogLine> expected = other.Expected;
+    expected.insert(expected.end(), moved.Expected.begin(), moved.Expected.end());
+    list.Settle(true);
+    EXPECT_EQ(list.FastPackedChunkCount(), 0u);
+    EXPECT_EQ(Mismatches(list, expected, Orders(list.Count(), 0)), 0u);
+}
+
 TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)
 {
     TLogFilter filter;
