@@ -1,7 +1,10 @@
 #include "uAsciiSearch.h"
 
+#include "uChunkSummary.h"
+
 #include <QString>
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -15,8 +18,11 @@ bool IsAsciiLetter(char c)
 }
 } // namespace
 
-TAsciiNeedle::TAsciiNeedle(std::string_view ANeedle, bool AMatchCase) : FNeedle(ANeedle), FMatchCase(AMatchCase)
+TAsciiNeedle::TAsciiNeedle(std::string_view ANeedle, bool AMatchCase)
+    : FNeedle(ANeedle), FMatchCase(AMatchCase), FRunBits(RunBitsOf(ANeedle))
 {
+    static std::atomic<std::uint64_t> next{1};
+    FSerial = next.fetch_add(1, std::memory_order_relaxed);
     if (!FMatchCase)
         for (char &c : FNeedle)
             c = AsciiUpper(c);

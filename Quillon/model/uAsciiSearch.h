@@ -3,8 +3,10 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Substring search over UTF-8 bytes in place, with letter-case folding of the
 // ASCII letters only (as filter, find and highlight require). On valid UTF-8
@@ -19,6 +21,10 @@ public:
     [[nodiscard]] bool IsEmpty() const { return FNeedle.empty(); }
     [[nodiscard]] std::size_t Size() const { return FNeedle.size(); }
     [[nodiscard]] const std::string &Bytes() const { return FNeedle; }
+    // Its runs of three bytes, for passing by chunks that cannot hold it (TChunkSummary).
+    [[nodiscard]] const std::vector<std::uint16_t> &RunBits() const { return FRunBits; }
+    // Names this needle's text among all made in the process (copies share it).
+    [[nodiscard]] std::uint64_t Serial() const { return FSerial; }
 
     // Position of the first occurrence in AHay at or after AFrom, or npos.
     // An empty needle is found nowhere.
@@ -30,6 +36,8 @@ private:
 
     std::string FNeedle; // upper-cased ASCII when not matching case
     bool FMatchCase = true;
+    std::vector<std::uint16_t> FRunBits;
+    std::uint64_t FSerial = 0;
 };
 
 // ASCII-only case folding helpers.

@@ -108,20 +108,22 @@ private:
 
     static void PackJob(TJob &AJob, TPackLevel ALevel)
     {
-        TPackedBlock packed = AJob.Sink->Dropped.load(std::memory_order_relaxed)
-                                  ? TPackedBlock()
-                                  : TPackedBlock::Pack(AJob.Data, AJob.Size, ALevel);
+        TChunkPacker::TPacked packed = AJob.Sink->Dropped.load(std::memory_order_relaxed)
+                                           ? TChunkPacker::TPacked{AJob.Id, {}, nullptr}
+                                           : TChunkPacker::Pack(AJob.Id, AJob.Data, AJob.Size, ALevel);
         Finish(AJob, std::move(packed));
     }
 
-    static void Finish(TJob &AJob, TPackedBlock APacked)
+    static void Finish(TJob &AJob, TPackedBlock ABlock) { Finish(AJob, {AJob.Id, std::move(ABlock), nullptr}); }
+
+    static void Finish(TJob &AJob, TChunkPacker::TPacked APacked)
     {
         AJob.Owner.reset();
         const bool repack = !AJob.Repack.IsEmpty();
         AJob.Repack = {};
         {
             const std::lock_guard lock(AJob.Sink->Lock);
-            AJob.Sink->Done.emplace_back(AJob.Id, std::move(APacked));
+            AJob.Sink->Done.push_back(std::move(APacked));
             AJob.Sink->DoneRepacks += repack ? 1 : 0;
         }
         AJob.Sink->Changed.notify_all();
@@ -144,6 +146,16 @@ TPackPool &Pool()
 }
 
 } // namespace
+
+TChunkPacker::TPacked TChunkPacker::Pack(std::size_t AId, const char *AData, std::size_t ASize, TPackLevel ALevel)
+{
+    TPacked packed{AId, TPackedBlock::Pack(AData, ASize, ALevel), nullptr};
+    if (!packed.Block.IsEmpty()) {
+        packed.Summary = std::make_unique<TChunkSummary>();
+        packed.Summary->Add(AData, ASize);
+    }
+    return packed;
+}
 
 TChunkPacker &TChunkPacker::operator=(TChunkPacker &&AOther) noexcept
 {

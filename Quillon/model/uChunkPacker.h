@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uBlockCodec.h"
+#include "uChunkSummary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,14 @@
 // helpers have nothing else to do.
 class TChunkPacker {
 public:
-    using TDone = std::vector<std::pair<std::size_t, TPackedBlock>>;
+    struct TPacked {
+        std::size_t Id = 0;
+        TPackedBlock Block;
+        std::unique_ptr<TChunkSummary> Summary; // of a chunk packed for the first time
+    };
+    using TDone = std::vector<TPacked>;
+    // A chunk's bytes packed, and summed up when that saved memory.
+    [[nodiscard]] static TPacked Pack(std::size_t AId, const char *AData, std::size_t ASize, TPackLevel ALevel);
     enum class TWait : std::uint8_t { None, Packed, Repacked };
 
     TChunkPacker() = default;
@@ -25,8 +33,8 @@ public:
     TChunkPacker(const TChunkPacker &) = delete;
     TChunkPacker &operator=(const TChunkPacker &) = delete;
 
-    // Queues ASize bytes at AData, which AOwner keeps alive and nobody changes any more;
-    // the result comes back under AId.
+    // Queues ASize bytes at AData, which AOwner keeps alive and nobody changes any more,
+    // to be packed and summed up; the result comes back under AId.
     void Submit(std::size_t AId, std::shared_ptr<const void> AOwner, const char *AData, std::size_t ASize);
     // Queues ABlock to be packed again at the small level once no Submit waits; the
     // result, when smaller, comes back under AId.

@@ -505,6 +505,7 @@ void TLogLineList::Clear()
     FChunks.clear();
     FChunkBase.clear();
     FPacked.clear();
+    FSummaries.clear();
     FPacker.Reset();
     FSpareChunks.clear();
     FSerial.Renew();
@@ -527,6 +528,7 @@ void TLogLineList::NewChunk(std::size_t ACapacity)
     FChunkBase.push_back(chunk->Data.get());
     FChunks.push_back(std::move(chunk));
     FPacked.emplace_back();
+    FSummaries.emplace_back();
 }
 
 TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
@@ -560,18 +562,21 @@ void TLogLineList::ChunkFull(std::size_t AChunk)
         return;
     }
     TChunkPacker::TDone done;
-    done.emplace_back(AChunk, TPackedBlock::Pack(chunk->Data.get(), chunk->Used));
+    done.push_back(TChunkPacker::Pack(AChunk, chunk->Data.get(), chunk->Used, TPackLevel::Fast));
     Install(std::move(done));
 }
 
 void TLogLineList::Install(TChunkPacker::TDone &&ADone)
 {
-    for (auto &[chunk, packed] : ADone) {
-        if (packed.IsEmpty())
-            continue; // does not pack: kept raw
-        if (packed.Level() == TPackLevel::Fast)
+    for (TChunkPacker::TPacked &done : ADone) {
+        const std::size_t chunk = done.Id;
+        if (done.Block.IsEmpty())
+            continue; // does not pack (or not smaller again): kept as it is
+        if (done.Block.Level() == TPackLevel::Fast)
             FToRepack.push_back(chunk);
-        FPacked[chunk] = std::move(packed);
+        FPacked[chunk] = std::move(done.Block);
+        if (done.Summary != nullptr)
+            FSummaries[chunk] = std::move(done.Summary);
         FChunkBase[chunk] = nullptr;
         // A chunk that a TLogLine value still holds stays with it.
         std::shared_ptr<TChunk> raw = std::move(FChunks[chunk]);
@@ -860,6 +865,7 @@ void TLogLineList::AppendMove(TLogLineList &&ALines)
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
         FPacked.push_back(std::move(ALines.FPacked[i]));
+        FSummaries.push_back(std::move(ALines.FSummaries[i]));
     }
     if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size()) {
         // Small lines go on in the appended list's chunk: this one's is full now.
@@ -948,8 +954,21 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
     return scan.Last.Base;
 }
 
+bool TLogLineList::ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
+{
+    TSkipMemo &memo = SkipMemo[ANeedle.Serial() % SkipMemoSlots];
+    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), true};
+    if (const TChunkSummary *summary = FSummaries[AChunk].get())
+        memo.MayHold = summary->MayContain(ANeedle.RunBits());
+    return memo.MayHold;
+}
+
 bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const
 {
+    // Only texts of three bytes or more are ever ruled out, and those occur nowhere but
+    // in the stored bytes ("?" and " " of lines that did not parse are shorter).
+    if (!MayHold(AIndex, ANeedle))
+        return false;
     const char *head = ScanHead(AIndex);
     const THead h = ReadHead(head);
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
@@ -977,6 +996,10 @@ bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)
 
 bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AFallbackTextsMatch) const
 {
+    // The fixed texts of lines that did not parse are not stored: no chunk is ruled out
+    // for a text found in them.
+    if (!AFallbackTextsMatch && !MayHold(AIndex, ANeedle))
+        return false;
     const char *head = ScanHead(AIndex);
     const THead h = ReadHead(head);
     if (h.Kind == TRecordKind::Fallback)
@@ -1013,8 +1036,12 @@ std::size_t TLogLineList::HeldBytes() const
     std::size_t chunkBytes = 0;
     for (std::size_t i = 0; i < FChunks.size(); ++i)
         chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
+    for (const auto &summary : FSummaries)
+        chunkBytes += summary != nullptr ? sizeof(TChunkSummary) + 16 : 0;
     return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk)) +
-           FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock)) + chunkBytes;
+           FChunks.capacity() *
+               (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock) + sizeof(void *)) +
+           chunkBytes;
 }
 
 std::size_t TLogLineList::PackedChunkCount() const

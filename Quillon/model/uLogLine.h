@@ -187,6 +187,16 @@ struct TLastUnpacked {
 inline thread_local TLastUnpacked LastUnpacked;
 // The same for the chunk a search unpacked last (its own buffer, apart from the cache).
 inline thread_local TLastUnpacked LastScanned;
+// Whether the chunk a search looked at last may hold its needle; a few needles at once
+// (the terms of a filter), each in the slot of its serial.
+struct TSkipMemo {
+    std::uint64_t Store = 0;
+    std::size_t Chunk = 0;
+    std::uint64_t Needle = 0;
+    bool MayHold = true;
+};
+inline constexpr std::size_t SkipMemoSlots = 4;
+inline thread_local std::array<TSkipMemo, SkipMemoSlots> SkipMemo;
 } // namespace logline_detail
 
 // A log to load must be a regular file: a FIFO or a device would block the read or
@@ -302,6 +312,19 @@ private:
         }
         return base + (offset & OffsetMask);
     }
+    // False when record AIndex's chunk is packed and its summary rules ANeedle out.
+    [[nodiscard]] bool MayHold(RecordIndex AIndex, const TAsciiNeedle &ANeedle) const
+    {
+        const std::size_t chunk = FRecords[static_cast<std::size_t>(AIndex.Value)] >> 32;
+        if (FChunkBase[chunk] != nullptr)
+            return true;
+        const logline_detail::TSkipMemo &memo =
+            logline_detail::SkipMemo[ANeedle.Serial() % logline_detail::SkipMemoSlots];
+        if (memo.Chunk == chunk && memo.Needle == ANeedle.Serial() && memo.Store == FSerial.Value())
+            return memo.MayHold;
+        return ChunkMayHold(chunk, ANeedle);
+    }
+    [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
     // The head of record AIndex for a read that ends within the call (a search).
     [[nodiscard]] const char *ScanHead(RecordIndex AIndex) const
     {
@@ -328,6 +351,7 @@ private:
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
     std::vector<const char *> FChunkBase;                         // null when packed
     std::vector<TPackedBlock> FPacked;                            // empty when not packed
+    std::vector<std::unique_ptr<const TChunkSummary>> FSummaries; // null when not packed
     TChunkPacker FPacker;
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;

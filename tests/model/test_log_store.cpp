@@ -1,5 +1,6 @@
 // The record store under packing: lines whose chunks were packed read back exactly as
 // the line parsed on its own, whatever lies around a chunk's end.
+#include "uChunkSummary.h"
 #include "uDisplayLogLineList.h"
 #include "uParallel.h"
 
@@ -296,6 +297,94 @@ TEST(LogStore, BlocksPackedAgainAfterAClearOrAMoveAreNotTakenForOthers)
     list.Settle(true);
     EXPECT_EQ(list.FastPackedChunkCount(), 0u);
     EXPECT_EQ(Mismatches(list, expected, Orders(list.Count(), 0)), 0u);
+}
+
+TEST(ChunkSummary, NeverRulesOutATextTheChunkHolds)
+{
+    // Every piece of a chunk, in either case, as found by a search that folds letters.
+    std::mt19937 random(11);
+    std::string chunk;
+    while (chunk.size() < 60000)
+        chunk += Threadtime(random, random() % 120) + "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\n";
+    TChunkSummary summary;
+    summary.Add(chunk.data(), chunk.size());
+    for (int k = 0; k < 20000; ++k) {
+        const std::size_t at = random() % (chunk.size() - 40);
+        std::string piece = chunk.substr(at, 3 + random() % 37);
+        if (k % 2 == 1)
+            for (char &c : piece)
+                c = AsciiUpper(c);
+        ASSERT_TRUE(summary.MayContain(RunBitsOf(piece))) << piece;
+    }
+    // Short texts are never ruled out; texts with runs the chunk lacks are.
+    EXPECT_TRUE(RunBitsOf("ab").empty());
+    EXPECT_TRUE(summary.MayContain(RunBitsOf("zq")));
+    TChunkSummary small;
+    const std::string text = "06-17 10:20:30.123  1234  1234 I ActivityManager: Start proc";
+    small.Add(text.data(), text.size());
+    for (const char *absent : {"NoSuchWordAnywhere", "xyzzy", "Start prod"})
+        EXPECT_FALSE(small.MayContain(RunBitsOf(absent))) << absent;
+    EXPECT_TRUE(small.MayContain(RunBitsOf("ACTIVITYmanager")));
+}
+
+TEST(LogStore, SearchesThatPassChunksByLoseNoHit)
+{
+    // Rare texts in a few packed chunks, among lines that share most of their letters.
+    TLogFilter filter;
+    filter.SetLevel(TLogLevelSet::All());
+    filter.SetUseAppName(true);
+    filter.SetUseBodyName(true);
+    TDisplayLogLineList list(&filter);
+    TLogLineList lines;
+    std::mt19937 random(3);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0, bytes = 0; bytes < StoreBytes; ++i) {
+        std::string line = Threadtime(random, 80);
+        if (i % 9973 == 5)
+            line += " Rare-Marker caf\xC3\xA9";
+        if (i % 15000 == 7)
+            line = "not a threadtime line Rare-Marker";
+        bytes += line.size();
+        lines.AddUtf8(line);
+        texts.push_back(std::move(line));
+    }
+    lines.InstallPacked(true);
+    ASSERT_GE(lines.PackedChunkCount(), MinPackedChunks);
+    list.AddRange(std::move(lines));
+    list.UpdateDisplayLog();
+
+    struct TCase {
+        const char16_t *Text;
+        bool MatchCase;
+    };
+    const TCase cases[] = {{u"rare-marker", false},      {u"Rare-Marker", true}, {u"RARE-MARKER", true},
+                           {u"marker caf\u00E9", false}, {u"--:--", false},      {u"NoSuchWordAnywhere", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString());
+        std::vector<std::int32_t> want;
+        for (std::int32_t r = 0; r < list.DisplayLogCount(); ++r)
+            if (list.GetLogLineByRowIndex(RowIndex(r)).FindText(QStringView(c.Text), c.MatchCase))
+                want.push_back(r);
+        std::vector<std::int32_t> got;
+        for (RowIndex r = list.FindText(c.Text, c.MatchCase, RowIndex(0), TSearchDirection::Down); r != NoRow;
+             r = r.Value + 1 < list.DisplayLogCount()
+                     ? list.FindText(c.Text, c.MatchCase, RowIndex(r.Value + 1), TSearchDirection::Down)
+                     : NoRow)
+            got.push_back(r.Value);
+        EXPECT_EQ(got, want);
+    }
+
+    // The filter over App and Body sees the same rows as the lines parsed on their own.
+    for (const char *term : {"rare-marker", "rare-marker word1", "-rare-marker"}) {
+        SCOPED_TRACE(term);
+        filter.SetFilter(QString::fromLatin1(term));
+        list.ClearDisplayLog();
+        list.UpdateDisplayLog();
+        std::int32_t want = 0;
+        for (const std::string &text : texts)
+            want += filter.IsMatch(TLogLine::CreateFromUtf8(text)) ? 1 : 0;
+        EXPECT_EQ(list.DisplayLogCount(), want);
+    }
 }
 
 TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)
