@@ -21,12 +21,19 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # The prefix is made inside the same display session as the tests: wine's desktop process
 # keeps the display it was started with. The prefix's server is kept running from before
 # wineboot to the end: a server that ended in between would be started again by the test
-# program, together with wine's services, which would then hold the test's output open and
-# keep ctest waiting after the tests have ended.
+# program, together with wine's services. The test program writes to a file, not a pipe:
+# a console host that wine starts for it can outlive it, and would hold a pipe open and keep
+# its reader waiting after the tests have ended.
 xvfb-run -a bash -c '
   set -e
   "$2" -p
   "$0" wineboot -i >/dev/null 2>&1 || true
   cd "$1"
-  ctest --output-on-failure --timeout 180
+  log=$(mktemp)
+  status=0
+  timeout 600 "$0" ./test_win_platform.exe >"$log" 2>&1 </dev/null || status=$?
+  cat "$log"
+  rm -f "$log"
+  [ "$status" -eq 0 ] || echo "test-windows: the Windows tests failed (status $status)" >&2
+  exit "$status"
 ' "$wine" "$build" "$wineserver"

@@ -10,6 +10,7 @@
 namespace {
 // Where the ratio stops growing much for log text while the speed keeps falling.
 constexpr int SmallLevel = 4;
+constexpr std::size_t MaxDict = std::size_t{64} << 10;
 } // namespace
 
 TPackedBlock TPackedBlock::Pack(const char *AData, std::size_t ASize, TPackLevel ALevel)
@@ -46,10 +47,48 @@ TPackedBlock TPackedBlock::Repacked(TPackLevel ALevel) const
     return block;
 }
 
-bool TPackedBlock::UnpackTo(char *ADst) const
+TPackedBlock TPackedBlock::RepackedAgainst(const char *ADict, std::size_t ADictSize) const
+{
+    thread_local std::string raw;
+    thread_local std::string scratch;
+    raw.resize(FRawSize);
+    if (IsEmpty() || FDictSize != 0 || !UnpackTo(raw.data()))
+        return {};
+    // LZ4 refers back 64 KiB at most: more would be given again for nothing.
+    if (ADictSize == 0 || ADictSize > MaxDict)
+        return {};
+    const int size = static_cast<int>(raw.size());
+    scratch.resize(static_cast<std::size_t>(LZ4_compressBound(size)));
+    LZ4_streamHC_t *stream = LZ4_createStreamHC();
+    if (stream == nullptr)
+        return {};
+    LZ4_resetStreamHC_fast(stream, SmallLevel);
+    LZ4_loadDictHC(stream, ADict, static_cast<int>(ADictSize));
+    const int packed =
+        LZ4_compress_HC_continue(stream, raw.data(), scratch.data(), size, static_cast<int>(scratch.size()));
+    LZ4_freeStreamHC(stream);
+    if (packed <= 0 || static_cast<std::size_t>(packed) >= FPackedSize)
+        return {};
+    std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(static_cast<std::size_t>(packed));
+    std::memcpy(bytes.get(), scratch.data(), static_cast<std::size_t>(packed));
+    TPackedBlock block;
+    block.FBytes = std::move(bytes);
+    block.FPackedSize = static_cast<std::uint32_t>(packed);
+    block.FRawSize = FRawSize;
+    block.FDictSize = static_cast<std::uint32_t>(ADictSize);
+    block.FLevel = TPackLevel::Small;
+    return block;
+}
+
+bool TPackedBlock::UnpackTo(char *ADst, const char *ADict) const
 {
     if (FBytes == nullptr)
         return FRawSize == 0;
-    const int got = LZ4_decompress_safe(FBytes.get(), ADst, static_cast<int>(FPackedSize), static_cast<int>(FRawSize));
+    const int got = FDictSize == 0 ? LZ4_decompress_safe(FBytes.get(), ADst, static_cast<int>(FPackedSize),
+                                                         static_cast<int>(FRawSize))
+                    : ADict == nullptr
+                        ? -1
+                        : LZ4_decompress_safe_usingDict(FBytes.get(), ADst, static_cast<int>(FPackedSize),
+                                                        static_cast<int>(FRawSize), ADict, static_cast<int>(FDictSize));
     return got == static_cast<int>(FRawSize);
 }

@@ -21,17 +21,25 @@ public:
     // The same bytes packed at ALevel; an empty block when that is not smaller, or when
     // this block's bytes are damaged.
     [[nodiscard]] TPackedBlock Repacked(TPackLevel ALevel) const;
+    // This block's bytes packed at the small level against ADict (at most 64 KiB), bytes
+    // that the caller can give again (a file's own, of which the block's lines are a
+    // copy: they shrink to references); empty as Repacked. Unpacking needs the same ADict.
+    [[nodiscard]] TPackedBlock RepackedAgainst(const char *ADict, std::size_t ADictSize) const;
 
     [[nodiscard]] bool IsEmpty() const { return FBytes == nullptr; }
     [[nodiscard]] std::size_t RawSize() const { return FRawSize; }
     [[nodiscard]] std::size_t PackedSize() const { return FPackedSize; }
     [[nodiscard]] TPackLevel Level() const { return FLevel; }
-    // Writes the RawSize() bytes to ADst; false when the packed bytes are damaged.
-    [[nodiscard]] bool UnpackTo(char *ADst) const;
+    // Bytes it was packed against (0: none).
+    [[nodiscard]] std::size_t DictSize() const { return FDictSize; }
+    // Writes the RawSize() bytes to ADst; false when the packed bytes are damaged. A block
+    // packed against bytes needs them in ADict (DictSize() of them).
+    [[nodiscard]] bool UnpackTo(char *ADst, const char *ADict = nullptr) const;
 
 private:
     std::shared_ptr<const char[]> FBytes;
     std::uint32_t FPackedSize = 0;
     std::uint32_t FRawSize = 0;
+    std::uint32_t FDictSize = 0;
     TPackLevel FLevel = TPackLevel::Fast;
 };

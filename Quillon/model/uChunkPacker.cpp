@@ -1,5 +1,7 @@
 #include "uChunkPacker.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -30,7 +32,28 @@ struct TJob {
     const char *Data = nullptr;
     std::size_t Size = 0;
     TPackedBlock Repack; // a block to pack again instead of Data
+    TChunkPacker::TDictRange Dict;
 };
+
+TChunkPacker::TPacked Repacked(const TJob &AJob)
+{
+    TChunkPacker::TPacked result{AJob.Id, {}, nullptr, 0};
+    if (AJob.Sink->Dropped.load(std::memory_order_relaxed))
+        return result;
+    if (AJob.Dict.File != nullptr) {
+        thread_local std::string dict;
+        dict.resize(AJob.Dict.Size);
+        if (AJob.Dict.File->ReadAt(AJob.Dict.Offset, dict.data(), dict.size())) {
+            result.Block = AJob.Repack.RepackedAgainst(dict.data(), dict.size());
+            result.DictHash = TChunkPacker::DictHashOf(dict.data(), dict.size());
+            if (!result.Block.IsEmpty())
+                return result;
+        }
+    }
+    result.Block = AJob.Repack.Repacked(TPackLevel::Small);
+    result.DictHash = 0;
+    return result;
+}
 
 // The helper threads: started for queued work, ended when none came for a while, so
 // that an idle program keeps none (nor any waiting on a lock while it starts processes).
@@ -101,20 +124,19 @@ private:
             if (job.Repack.IsEmpty())
                 PackJob(job, level);
             else
-                Finish(job, job.Sink->Dropped.load(std::memory_order_relaxed) ? TPackedBlock()
-                                                                              : job.Repack.Repacked(TPackLevel::Small));
+                Finish(job, Repacked(job));
         }
     }
 
     static void PackJob(TJob &AJob, TPackLevel ALevel)
     {
         TChunkPacker::TPacked packed = AJob.Sink->Dropped.load(std::memory_order_relaxed)
-                                           ? TChunkPacker::TPacked{AJob.Id, {}, nullptr}
+                                           ? TChunkPacker::TPacked{AJob.Id, {}, nullptr, 0}
                                            : TChunkPacker::Pack(AJob.Id, AJob.Data, AJob.Size, ALevel);
         Finish(AJob, std::move(packed));
     }
 
-    static void Finish(TJob &AJob, TPackedBlock ABlock) { Finish(AJob, {AJob.Id, std::move(ABlock), nullptr}); }
+    static void Finish(TJob &AJob, TPackedBlock ABlock) { Finish(AJob, {AJob.Id, std::move(ABlock), nullptr, 0}); }
 
     static void Finish(TJob &AJob, TChunkPacker::TPacked APacked)
     {
@@ -149,7 +171,7 @@ TPackPool &Pool()
 
 TChunkPacker::TPacked TChunkPacker::Pack(std::size_t AId, const char *AData, std::size_t ASize, TPackLevel ALevel)
 {
-    TPacked packed{AId, TPackedBlock::Pack(AData, ASize, ALevel), nullptr};
+    TPacked packed{AId, TPackedBlock::Pack(AData, ASize, ALevel), nullptr, 0};
     if (!packed.Block.IsEmpty()) {
         packed.Summary = std::make_unique<TChunkSummary>();
         packed.Summary->Add(AData, ASize);
@@ -181,10 +203,15 @@ void TChunkPacker::Submit(std::size_t AId, std::shared_ptr<const void> AOwner, c
         const std::lock_guard lock(FSink->Lock);
         ++FSink->Pending;
     }
-    Pool().Push({FSink, AId, std::move(AOwner), AData, ASize, {}});
+    Pool().Push({FSink, AId, std::move(AOwner), AData, ASize, {}, {}});
 }
 
-void TChunkPacker::SubmitRepack(std::size_t AId, const TPackedBlock &ABlock)
+std::size_t TChunkPacker::DictHashOf(const char *ADict, std::size_t ASize)
+{
+    return qHashBits(ADict, ASize, 0x5EED);
+}
+
+void TChunkPacker::SubmitRepack(std::size_t AId, const TPackedBlock &ABlock, TDictRange ADict)
 {
     if (ABlock.IsEmpty())
         return;
@@ -194,7 +221,7 @@ void TChunkPacker::SubmitRepack(std::size_t AId, const TPackedBlock &ABlock)
         const std::lock_guard lock(FSink->Lock);
         ++FSink->Repacking;
     }
-    Pool().Push({FSink, AId, nullptr, nullptr, 0, ABlock});
+    Pool().Push({FSink, AId, nullptr, nullptr, 0, ABlock, std::move(ADict)});
 }
 
 TChunkPacker::TDone TChunkPacker::Take(TWait AWait)

@@ -24,12 +24,17 @@ constexpr unsigned kMaxParts = 8;
 // Splits bytes at CR, LF or CR LF into records, across chunk boundaries.
 class TLineSplitter {
 public:
-    explicit TLineSplitter(TLogLineList &AList) : FList(AList) {}
+    // AOffset: where in the file the first byte fed lies (each line's place is noted
+    // in the list, which packs its chunks against the file's bytes later).
+    TLineSplitter(TLogLineList &AList, std::uint64_t AOffset) : FList(AList), FOffset(AOffset) {}
 
     void Feed(std::string_view AData)
     {
         const char *p = AData.data();
         const char *const end = p + AData.size();
+        const std::uint64_t base = FOffset;
+        FOffset += AData.size();
+        auto offsetOf = [&](const char *AAt) { return base + static_cast<std::uint64_t>(AAt - AData.data()); };
         if (FPendingCR && p < end && *p == '\n')
             ++p;
         FPendingCR = false;
@@ -46,10 +51,12 @@ public:
             const auto *cr = static_cast<const char *>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
             const char *eol = cr != nullptr ? cr : lf;
             if (eol == nullptr) {
+                if (FCarry.empty())
+                    FCarryOffset = offsetOf(p);
                 FCarry.append(p, static_cast<std::size_t>(end - p));
                 return;
             }
-            EmitLine(std::string_view(p, static_cast<std::size_t>(eol - p)));
+            EmitLine(std::string_view(p, static_cast<std::size_t>(eol - p)), offsetOf(p));
             p = eol + 1;
             if (*eol == '\r') {
                 if (p == end)
@@ -64,23 +71,27 @@ public:
     void Finish()
     {
         if (!FCarry.empty())
-            EmitLine({});
+            EmitLine({}, FOffset);
     }
 
 private:
-    void EmitLine(std::string_view ATail)
+    void EmitLine(std::string_view ATail, std::uint64_t ATailOffset)
     {
         if (FCarry.empty()) {
             FList.AddUtf8(ATail);
+            FList.NoteSourceLine(ATailOffset, ATail.size());
             return;
         }
         FCarry.append(ATail);
         FList.AddUtf8(FCarry);
+        FList.NoteSourceLine(FCarryOffset, FCarry.size());
         FCarry.clear();
     }
 
     TLogLineList &FList;
+    std::uint64_t FOffset = 0;
     std::string FCarry;
+    std::uint64_t FCarryOffset = 0;
     bool FPendingCR = false;
 };
 
@@ -106,7 +117,7 @@ void ReadPart(const QString &AFileName, TPart &APart, std::atomic<qint64> &ADone
         APart.Error = file.errorString();
         return;
     }
-    TLineSplitter splitter(APart.List);
+    TLineSplitter splitter(APart.List, static_cast<std::uint64_t>(APart.Begin));
     // The read buffer comes straight from the system and goes back to it: a heap buffer
     // of this size, freed on a helper thread, stays in that thread's heap, and a load
     // in parts held tens of megabytes more than the same lines received from logcat.
@@ -292,10 +303,13 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName, const std::f
     bounds.push_back(std::max(size, start));
     file.close();
 
+    // Kept open by the records: their chunks are packed against it later.
+    const std::shared_ptr<const TSourceFile> source = TSourceFile::Open(AFileName);
     std::vector<TPart> parts(bounds.size() - 1);
     for (std::size_t k = 0; k < parts.size(); ++k) {
         parts[k].Begin = bounds[k];
         parts[k].End = bounds[k + 1];
+        parts[k].List.SetSourceFile(source);
     }
     std::atomic<qint64> done{0};
     // The share of the bytes after the byte-order mark, so a whole read ends at 100.

@@ -40,6 +40,8 @@ constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
 constexpr std::size_t MaxQueuedChunks = 256;
 // Chunks queued to be packed again at most (their results wait for the list's thread).
 constexpr std::size_t MaxQueuedRepacks = 512;
+// The most of a source file a chunk is packed against (LZ4's window).
+constexpr std::uint64_t MaxSourceRange = std::uint64_t{64} << 10;
 // Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
 // that took a third of the appending time.
 constexpr std::size_t MaxSpareChunks = 16;
@@ -506,6 +508,8 @@ void TLogLineList::Clear()
     FChunkBase.clear();
     FPacked.clear();
     FSummaries.clear();
+    FChunkSources.clear();
+    FSourceFile.reset();
     FPacker.Reset();
     FSpareChunks.clear();
     FSerial.Renew();
@@ -529,6 +533,7 @@ void TLogLineList::NewChunk(std::size_t ACapacity)
     FChunks.push_back(std::move(chunk));
     FPacked.emplace_back();
     FSummaries.emplace_back();
+    FChunkSources.emplace_back();
 }
 
 TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
@@ -577,6 +582,7 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
         FPacked[chunk] = std::move(done.Block);
         if (done.Summary != nullptr)
             FSummaries[chunk] = std::move(done.Summary);
+        FChunkSources[chunk].Hash = done.DictHash;
         FChunkBase[chunk] = nullptr;
         // A chunk that a TLogLine value still holds stays with it.
         std::shared_ptr<TChunk> raw = std::move(FChunks[chunk]);
@@ -588,6 +594,51 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
 void TLogLineList::InstallPacked(bool AWaitAll)
 {
     Install(FPacker.Take(AWaitAll ? TChunkPacker::TWait::Packed : TChunkPacker::TWait::None));
+}
+
+void TLogLineList::NoteSourceLine(std::uint64_t AOffset, std::size_t ALength)
+{
+    if (FSourceFile == nullptr || FRecords.empty())
+        return;
+    TChunkSource &source = FChunkSources[FRecords.back() >> 32];
+    if (source.File == nullptr) {
+        source.File = FSourceFile;
+        source.Begin = AOffset;
+    }
+    source.End = AOffset + ALength;
+}
+
+void TLogLineList::SubmitRepack(std::size_t AChunk)
+{
+    TChunkSource &source = FChunkSources[AChunk];
+    if (source.File == nullptr || source.End <= source.Begin) {
+        FPacker.SubmitRepack(AChunk, FPacked[AChunk]);
+        return;
+    }
+    // LZ4 refers back 64 KiB at most: a chunk whose lines spread wider (a long line of
+    // a chunk of its own among them) is packed against the end of them.
+    source.Begin = std::max(source.Begin, source.End - std::min<std::uint64_t>(source.End, MaxSourceRange));
+    FPacker.SubmitRepack(AChunk, FPacked[AChunk],
+                         {source.File, source.Begin, static_cast<std::size_t>(source.End - source.Begin)});
+}
+
+void TLogLineList::UnpackChunk(std::size_t AChunk, char *ADst) const
+{
+    const TPackedBlock &packed = FPacked[AChunk];
+    bool ok = false;
+    if (packed.DictSize() == 0) {
+        ok = packed.UnpackTo(ADst);
+    } else {
+        const TChunkSource &source = FChunkSources[AChunk];
+        thread_local std::string dict;
+        dict.resize(packed.DictSize());
+        ok = source.File != nullptr && source.File->ReadAt(source.Begin, dict.data(), dict.size()) &&
+             TChunkPacker::DictHashOf(dict.data(), dict.size()) == source.Hash && packed.UnpackTo(ADst, dict.data());
+    }
+    // Damaged packed bytes (never seen: they never leave memory) or a source file changed
+    // since: the records read as empty lines that did not parse, never as stray bytes.
+    if (!ok)
+        std::memset(ADst, 0, packed.RawSize());
 }
 
 void TLogLineList::Settle(bool AWaitAll)
@@ -605,7 +656,7 @@ void TLogLineList::Settle(bool AWaitAll)
         const std::size_t count = std::min(room, FToRepack.size());
         // Oldest first: they were packed longest ago and are the least likely to be read.
         for (std::size_t i = 0; i < count; ++i)
-            FPacker.SubmitRepack(FToRepack[i], FPacked[FToRepack[i]]);
+            SubmitRepack(FToRepack[i]);
         FToRepack.erase(FToRepack.begin(), FToRepack.begin() + static_cast<std::ptrdiff_t>(count));
         if (!AWaitAll)
             return;
@@ -646,8 +697,7 @@ const std::shared_ptr<TChunk> &TLogLineList::Unpacked(std::size_t AChunk) const
     // A buffer that a TLogLine value still holds stays with it.
     if (e.Bytes == nullptr || e.Bytes.use_count() > 1 || e.Bytes->Capacity < packed.RawSize())
         e.Bytes = std::make_shared<TChunk>(std::max(ChunkSize, packed.RawSize()));
-    if (!packed.UnpackTo(e.Bytes->Data.get()))
-        std::memset(e.Bytes->Data.get(), 0, packed.RawSize()); // never seen: the bytes never leave memory
+    UnpackChunk(AChunk, e.Bytes->Data.get());
     e.Bytes->Used = packed.RawSize();
     e.Store = store;
     e.Chunk = AChunk;
@@ -866,6 +916,7 @@ void TLogLineList::AppendMove(TLogLineList &&ALines)
         FChunkBase.push_back(ALines.FChunkBase[i]);
         FPacked.push_back(std::move(ALines.FPacked[i]));
         FSummaries.push_back(std::move(ALines.FSummaries[i]));
+        FChunkSources.push_back(std::move(ALines.FChunkSources[i]));
     }
     if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size()) {
         // Small lines go on in the appended list's chunk: this one's is full now.
@@ -947,8 +998,7 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
         scan.Bytes = MakeBigBlock<char>(packed.RawSize());
         scan.Capacity = packed.RawSize();
     }
-    if (!packed.UnpackTo(scan.Bytes.get()))
-        std::memset(scan.Bytes.get(), 0, packed.RawSize()); // as in Unpacked
+    UnpackChunk(AChunk, scan.Bytes.get());
     scan.Last = {store, AChunk, scan.Bytes.get()};
     LastScanned = scan.Last;
     return scan.Last.Base;

@@ -6,6 +6,7 @@
 #include "uChunkPacker.h"
 #include "uChunkedVector.h"
 #include "uLogIndex.h"
+#include "uSourceFile.h"
 #include "uUtf8Text.h"
 
 #include <QString>
@@ -289,6 +290,14 @@ public:
     // Appends a line of UTF-8 bytes; AMaybeNonAscii false promises plain ASCII.
     RecordIndex AddUtf8Bytes(const char *AData, std::size_t ALength, bool AMaybeNonAscii);
 
+    // The file the lines come from (a load): with NoteSourceLine after each line, Settle
+    // packs the chunks against the file's own bytes, so they hold little more than the
+    // records' heads, and reads them from the file again to unpack them. A chunk whose
+    // bytes in the file changed since reads as empty lines.
+    void SetSourceFile(std::shared_ptr<const TSourceFile> AFile) { FSourceFile = std::move(AFile); }
+    // The line added last came from ALength bytes at AOffset of the source file.
+    void NoteSourceLine(std::uint64_t AOffset, std::size_t ALength);
+
 private:
     struct TPlaced {
         char *Data;
@@ -340,6 +349,9 @@ private:
     // Packed chunk AChunk unpacked: from the calling thread's cache when there, else
     // into the thread's buffer for searches.
     [[nodiscard]] const char *ScannedChunk(std::size_t AChunk) const;
+    // Writes packed chunk AChunk's bytes to ADst; zeros (empty records) when they cannot
+    // be had back.
+    void UnpackChunk(std::size_t AChunk, char *ADst) const;
     // Packed chunk AChunk unpacked, from the calling thread's cache.
     [[nodiscard]] const std::shared_ptr<logline_detail::TChunk> &Unpacked(std::size_t AChunk) const;
     [[nodiscard]] std::shared_ptr<const logline_detail::TChunk> ChunkBytes(std::size_t AChunk) const;
@@ -347,11 +359,24 @@ private:
     // Chunk AChunk is written to its end: queued for packing.
     void ChunkFull(std::size_t AChunk);
     void Install(TChunkPacker::TDone &&ADone);
+    // Queues chunk AChunk (packed fast) to be packed again: against its lines in the
+    // source file when it has them.
+    void SubmitRepack(std::size_t AChunk);
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
     std::vector<const char *> FChunkBase;                         // null when packed
     std::vector<TPackedBlock> FPacked;                            // empty when not packed
     std::vector<std::unique_ptr<const TChunkSummary>> FSummaries; // null when not packed
+    // Where a chunk's lines lie in the source file, and the hash of those bytes once the
+    // chunk is packed against them.
+    struct TChunkSource {
+        std::shared_ptr<const TSourceFile> File;
+        std::uint64_t Begin = 0;
+        std::uint64_t End = 0;
+        std::size_t Hash = 0;
+    };
+    std::vector<TChunkSource> FChunkSources;
+    std::shared_ptr<const TSourceFile> FSourceFile;
     TChunkPacker FPacker;
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;

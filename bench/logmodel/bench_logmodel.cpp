@@ -647,7 +647,8 @@ void BM_ReadLogFile1GB(benchmark::State &AState)
 {
     const QString &path = BigFile();
     const std::int64_t size = QFileInfo(path).size();
-    double peak = 0, after = 0, modelBytes = 0;
+    double peak = 0, after = 0, modelBytes = 0, settled = 0, heldSettled = 0;
+    double settleSeconds = 0, refilterSeconds = 0, findSeconds = 0;
     std::int64_t records = 0;
     TVsBaseline vs(ReadMemchrSeconds(path));
     for (auto _ : AState) {
@@ -664,6 +665,25 @@ void BM_ReadLogFile1GB(benchmark::State &AState)
         if (list)
             modelBytes = static_cast<double>(list->OverheadBytes() + list->TextBytes());
         AState.PauseTiming();
+        if (list) {
+            // What an idle program does after the load: the chunks are packed again,
+            // against the file's own bytes.
+            const auto t0 = std::chrono::steady_clock::now();
+            list->Settle(true);
+            settleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            settled = std::max(settled, static_cast<double>(ResidentBytes() - before));
+            heldSettled = static_cast<double>(list->HeldBytes());
+            TLogFilter filter = MakeFilter("service pid");
+            TDisplayLogLineList shown(&filter);
+            shown.SetMaxThreads(8);
+            shown.AddRange(std::move(*list));
+            const auto t1 = std::chrono::steady_clock::now();
+            shown.UpdateDisplayLog();
+            refilterSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+            const auto t2 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(shown.FindText(u"NoSuchWordAnywhere", false, RowIndex(0), TSearchDirection::Down));
+            findSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+        }
         list.reset();
         AState.ResumeTiming();
     }
@@ -673,6 +693,12 @@ void BM_ReadLogFile1GB(benchmark::State &AState)
     AState.counters["peak_rss_growth_MB"] = peak / (1 << 20);
     AState.counters["model_MB"] = modelBytes / (1 << 20);
     AState.counters["rss_growth_after_MB"] = after / (1 << 20);
+    AState.counters["rss_growth_settled_MB"] = settled / (1 << 20);
+    AState.counters["held_settled_MB"] = heldSettled / (1 << 20);
+    AState.counters["settled_x_size"] = settled / static_cast<double>(size);
+    AState.counters["settle_s"] = settleSeconds;
+    AState.counters["refilter_two_words_8t_ms"] = refilterSeconds * 1e3;
+    AState.counters["find_not_found_8t_ms"] = findSeconds * 1e3;
     AState.counters["records"] = static_cast<double>(records);
 }
 

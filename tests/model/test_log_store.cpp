@@ -2,6 +2,7 @@
 // the line parsed on its own, whatever lies around a chunk's end.
 #include "uChunkSummary.h"
 #include "uDisplayLogLineList.h"
+#include "uLogFileReader.h"
 #include "uParallel.h"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,86 @@ TEST(LogStore, SearchesThatPassChunksByLoseNoHit)
             want += filter.IsMatch(TLogLine::CreateFromUtf8(text)) ? 1 : 0;
         EXPECT_EQ(list.DisplayLogCount(), want);
     }
+}
+
+// A log file of threadtime lines with every kind of line end, some odd bytes and a
+// few long lines; returns the lines as each parses on its own.
+std::vector<TLogLine> WriteLogFile(const QString &AName, std::size_t ABytes)
+{
+    std::mt19937 random(23);
+    std::string text;
+    std::vector<TLogLine> expected;
+    static constexpr const char *Ends[] = {"\n", "\r\n", "\r"};
+    for (std::size_t i = 0; text.size() < ABytes; ++i) {
+        std::string line = Threadtime(random, i % 5000 == 0 ? 20000 : random() % 200);
+        if (i % 997 == 0)
+            line += "\xFF bad byte";
+        text += line;
+        text += Ends[i % 3];
+        expected.push_back(TLogLine::CreateFromUtf8(line));
+    }
+    QFile file(AName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return expected;
+}
+
+TEST(LogStore, LoadedChunksPackedAgainstTheFileReadBackFromIt)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("big.log"));
+    // Past the size that is read in parts on several threads.
+    const std::vector<TLogLine> expected = WriteLogFile(name, std::size_t{20} << 20);
+    std::unique_ptr<TLogLineList> list = ReadLogFile(name, {}, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), static_cast<std::int32_t>(expected.size()));
+    const std::size_t held = list->HeldBytes();
+    list->Settle(true);
+    // The text itself is in the file: what stays is little more than the heads.
+    EXPECT_LT(list->HeldBytes(), held / 2);
+    EXPECT_LT(list->HeldBytes(), list->TextBytes() / 3);
+    for (unsigned order : {0u, 1u, 7u})
+        EXPECT_EQ(Mismatches(*list, expected, Orders(list->Count(), order)), 0u) << "order " << order;
+#if !defined(Q_OS_WIN)
+    // Removing the file's name leaves the open file readable (Windows keeps the name
+    // until the last handle closes).
+    ASSERT_TRUE(QFile::remove(name));
+    EXPECT_EQ(Mismatches(*list, expected, Orders(list->Count(), 9)), 0u);
+#endif
+}
+
+TEST(LogStore, ChunksOfAFileChangedAfterTheLoadReadAsEmptyLines)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("changed.log"));
+    const std::vector<TLogLine> expected = WriteLogFile(name, std::size_t{6} << 20);
+    std::unique_ptr<TLogLineList> list = ReadLogFile(name, {}, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    list->Settle(true);
+    // Written over in place from the middle on, then cut short: the chunks there cannot
+    // be had back; the records before read as they were, the others as empty lines.
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 half = file.size() / 2;
+        ASSERT_TRUE(file.seek(half));
+        const QByteArray other(1 << 20, 'x');
+        file.write(other);
+        ASSERT_TRUE(file.resize(half + other.size() + 1000));
+    }
+    std::size_t same = 0, empty = 0, other = 0;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        const std::string_view line = list->FieldView(RecordIndex(i), TLogField::Line);
+        if (line == expected[static_cast<std::size_t>(i)].FieldView(TLogField::Line))
+            ++same;
+        else if (line.empty() && list->FieldView(RecordIndex(i), TLogField::Time) == FallbackTime)
+            ++empty;
+        else
+            ++other;
+    }
+    EXPECT_EQ(other, 0u);
+    EXPECT_GT(same, expected.size() / 3);
+    EXPECT_GT(empty, expected.size() / 3);
 }
 
 TEST(LogStore, DisplayListFiltersFindsAndSavesAcrossPackedChunks)

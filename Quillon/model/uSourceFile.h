@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// A file opened for reading at any position from several threads at once, kept open
+// while the records read from it may need its bytes again (a loaded log: its chunks
+// are packed against the file's own bytes). Others may still write, rename or delete
+// the file; whoever reads checks what comes back.
+class TSourceFile {
+public:
+    // Null when the file cannot be opened.
+    [[nodiscard]] static std::shared_ptr<const TSourceFile> Open(const QString &AFileName);
+    ~TSourceFile();
+    TSourceFile(const TSourceFile &) = delete;
+    TSourceFile &operator=(const TSourceFile &) = delete;
+
+    // Reads exactly ASize bytes at AOffset; false on an error or when the file is shorter.
+    [[nodiscard]] bool ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const;
+
+private:
+    struct TImpl; // the system's file, one per platform
+    explicit TSourceFile(std::unique_ptr<TImpl> AImpl);
+    std::unique_ptr<TImpl> FImpl;
+};

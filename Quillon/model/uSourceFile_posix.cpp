@@ -1,0 +1,41 @@
+#include "uSourceFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+struct TSourceFile::TImpl {
+    explicit TImpl(int AFd) : Fd(AFd) {}
+    ~TImpl() { ::close(Fd); }
+    TImpl(const TImpl &) = delete;
+    TImpl &operator=(const TImpl &) = delete;
+    int Fd;
+};
+
+TSourceFile::TSourceFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
+TSourceFile::~TSourceFile() = default;
+
+std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName)
+{
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::shared_ptr<const TSourceFile>(new TSourceFile(std::make_unique<TImpl>(fd)));
+}
+
+bool TSourceFile::ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const
+{
+    while (ASize > 0) {
+        const ssize_t got = ::pread(FImpl->Fd, ADst, ASize, static_cast<off_t>(AOffset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        ADst += got;
+        ASize -= static_cast<std::size_t>(got);
+        AOffset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
