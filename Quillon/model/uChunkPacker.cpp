@@ -40,18 +40,24 @@ TChunkPacker::TPacked Repacked(const TJob &AJob)
     TChunkPacker::TPacked result{AJob.Id, {}, nullptr, 0};
     if (AJob.Sink->Dropped.load(std::memory_order_relaxed))
         return result;
+    TPackedBlock plain =
+        AJob.Repack.Level() == TPackLevel::Fast ? AJob.Repack.Repacked(TPackLevel::Small) : TPackedBlock();
     if (AJob.Dict.File != nullptr) {
         thread_local std::string dict;
         dict.resize(AJob.Dict.Size);
         if (AJob.Dict.File->ReadAt(AJob.Dict.Offset, dict.data(), dict.size())) {
-            result.Block = AJob.Repack.RepackedAgainst(dict.data(), dict.size());
-            result.DictHash = TChunkPacker::DictHashOf(dict.data(), dict.size());
-            if (!result.Block.IsEmpty())
+            TPackedBlock against = AJob.Repack.RepackedAgainst(dict.data(), dict.size());
+            // Unpacking it reads the file: only worth it when it saves a good part (text
+            // that repeats within the chunk packs as well on its own).
+            const std::size_t best = plain.IsEmpty() ? AJob.Repack.PackedSize() : plain.PackedSize();
+            if (!against.IsEmpty() && against.PackedSize() * 4 < best * 3) {
+                result.Block = std::move(against);
+                result.DictHash = TChunkPacker::DictHashOf(dict.data(), dict.size());
                 return result;
+            }
         }
     }
-    result.Block = AJob.Repack.Repacked(TPackLevel::Small);
-    result.DictHash = 0;
+    result.Block = std::move(plain);
     return result;
 }
 

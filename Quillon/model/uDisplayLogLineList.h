@@ -74,6 +74,11 @@ public:
     // Lets the records' store pack what a load left packed fast again, smaller
     // (TLogLineList::Settle); for the idle handler, each call queues a little more.
     void SettleStore(bool AWaitAll = false) { FList.Settle(AWaitAll); }
+    // The lines added from now on also go to AFile (TLogLineList::FollowSourceFile).
+    void FollowSourceFile(std::shared_ptr<const TSourceFile> AFile, std::uint64_t AOffset, std::size_t ALineEndBytes)
+    {
+        FList.FollowSourceFile(std::move(AFile), AOffset, ALineEndBytes);
+    }
     // Counts the clears of the rows (ClearDisplayLog, ClearLog): a caller that waits for
     // a re-filter sees from it whether the rows were cleared again meanwhile.
     [[nodiscard]] std::uint64_t ClearGeneration() const { return FClearGeneration; }

@@ -577,7 +577,10 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
         const std::size_t chunk = done.Id;
         if (done.Block.IsEmpty())
             continue; // does not pack (or not smaller again): kept as it is
-        if (done.Block.Level() == TPackLevel::Fast)
+        // Packed fast, or packed for the first time with its lines in a file: it gets
+        // smaller again.
+        const bool first = done.Summary != nullptr;
+        if (done.Block.Level() == TPackLevel::Fast || (first && FChunkSources[chunk].File != nullptr))
             FToRepack.push_back(chunk);
         FPacked[chunk] = std::move(done.Block);
         if (done.Summary != nullptr)
@@ -598,14 +601,27 @@ void TLogLineList::InstallPacked(bool AWaitAll)
 
 void TLogLineList::NoteSourceLine(std::uint64_t AOffset, std::size_t ALength)
 {
-    if (FSourceFile == nullptr || FRecords.empty())
+    NoteLine(FSourceFile, AOffset, ALength);
+}
+
+void TLogLineList::NoteLine(const std::shared_ptr<const TSourceFile> &AFile, std::uint64_t AOffset, std::size_t ALength)
+{
+    if (AFile == nullptr || FRecords.empty())
         return;
     TChunkSource &source = FChunkSources[FRecords.back() >> 32];
-    if (source.File == nullptr) {
-        source.File = FSourceFile;
+    if (source.File != AFile) {
+        source.File = AFile;
         source.Begin = AOffset;
     }
     source.End = AOffset + ALength;
+}
+
+void TLogLineList::FollowSourceFile(std::shared_ptr<const TSourceFile> AFile, std::uint64_t AOffset,
+                                    std::size_t ALineEndBytes)
+{
+    FFollowedFile = std::move(AFile);
+    FFollowedOffset = AOffset;
+    FFollowedLineEnd = ALineEndBytes;
 }
 
 void TLogLineList::SubmitRepack(std::size_t AChunk)
@@ -653,12 +669,18 @@ void TLogLineList::Settle(bool AWaitAll)
         if (FToRepack.empty() || (FPacker.Pending() > 0 && !AWaitAll))
             return;
         const std::size_t room = MaxQueuedRepacks - std::min(MaxQueuedRepacks, FPacker.Repacking());
-        const std::size_t count = std::min(room, FToRepack.size());
+        std::size_t count = 0;
         // Oldest first: they were packed longest ago and are the least likely to be read.
-        for (std::size_t i = 0; i < count; ++i)
-            SubmitRepack(FToRepack[i]);
+        // A session file may not hold the lines of the newest chunks yet: those wait.
+        const std::uint64_t followedSize = FFollowedFile != nullptr ? FFollowedFile->Size() : 0;
+        for (; count < std::min(room, FToRepack.size()); ++count) {
+            const TChunkSource &source = FChunkSources[FToRepack[count]];
+            if (source.File != nullptr && source.File == FFollowedFile && source.End > followedSize)
+                break;
+            SubmitRepack(FToRepack[count]);
+        }
         FToRepack.erase(FToRepack.begin(), FToRepack.begin() + static_cast<std::ptrdiff_t>(count));
-        if (!AWaitAll)
+        if (!AWaitAll || count == 0)
             return;
     }
 }
@@ -853,10 +875,31 @@ RecordIndex TLogLineList::AddUtf8Bytes(const char *AData, std::size_t ALength, b
 
 RecordIndex TLogLineList::AddUtf8(std::string_view ALine)
 {
-    return AddUtf8Bytes(ALine.data(), ALine.size(), true);
+    if (FFollowedFile == nullptr)
+        return AddUtf8Bytes(ALine.data(), ALine.size(), true);
+    const std::size_t before = FTextBytes;
+    const RecordIndex added = AddUtf8Bytes(ALine.data(), ALine.size(), true);
+    Followed(FTextBytes - before);
+    return added;
+}
+
+void TLogLineList::Followed(std::size_t ALength)
+{
+    NoteLine(FFollowedFile, FFollowedOffset, ALength);
+    FFollowedOffset += ALength + FFollowedLineEnd;
 }
 
 RecordIndex TLogLineList::AddLine(QStringView ALine)
+{
+    if (FFollowedFile == nullptr)
+        return AddLineText(ALine);
+    const std::size_t before = FTextBytes;
+    const RecordIndex added = AddLineText(ALine);
+    Followed(FTextBytes - before);
+    return added;
+}
+
+RecordIndex TLogLineList::AddLineText(QStringView ALine)
 {
     if (ALine.size() > 65536) {
         const QByteArray utf8 = Utf8Encoder().encode(ALine);
@@ -1097,6 +1140,14 @@ std::size_t TLogLineList::HeldBytes() const
 std::size_t TLogLineList::PackedChunkCount() const
 {
     return static_cast<std::size_t>(std::count(FChunkBase.begin(), FChunkBase.end(), nullptr));
+}
+
+std::size_t TLogLineList::PackedBytes() const
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < FPacked.size(); ++i)
+        bytes += FChunkBase[i] == nullptr ? FPacked[i].PackedSize() : 0;
+    return bytes;
 }
 
 std::size_t TLogLineList::FastPackedChunkCount() const

@@ -267,6 +267,8 @@ public:
     [[nodiscard]] std::size_t OverheadBytes() const;
     [[nodiscard]] std::size_t HeldBytes() const;
     [[nodiscard]] std::size_t PackedChunkCount() const;
+    // Bytes of the packed chunks as packed.
+    [[nodiscard]] std::size_t PackedBytes() const;
     // Of those, the ones packed at the fast level (to be packed again by Settle).
     [[nodiscard]] std::size_t FastPackedChunkCount() const;
     [[nodiscard]] std::size_t TextBytes() const { return FTextBytes; }
@@ -297,6 +299,10 @@ public:
     void SetSourceFile(std::shared_ptr<const TSourceFile> AFile) { FSourceFile = std::move(AFile); }
     // The line added last came from ALength bytes at AOffset of the source file.
     void NoteSourceLine(std::uint64_t AOffset, std::size_t ALength);
+    // From now on, the lines added by AddLine, AddLines and AddUtf8 are also written to AFile from
+    // AOffset on (a session file), each followed by ALineEndBytes: their chunks are packed
+    // against it like a loaded file's once it holds them. Kept by Clear; null stops it.
+    void FollowSourceFile(std::shared_ptr<const TSourceFile> AFile, std::uint64_t AOffset, std::size_t ALineEndBytes);
 
 private:
     struct TPlaced {
@@ -306,6 +312,10 @@ private:
     };
     TPlaced Reserve(std::size_t ABytes);
     RecordIndex AddValidUtf8(const char *AData, std::uint32_t ALength);
+    RecordIndex AddLineText(QStringView ALine);
+    void NoteLine(const std::shared_ptr<const TSourceFile> &AFile, std::uint64_t AOffset, std::size_t ALength);
+    // A line of ALength stored bytes was added while following a file.
+    void Followed(std::size_t ALength);
     // Writes the head of a record whose bytes were placed after it, and keeps the record.
     RecordIndex Store(const TPlaced &APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
                       const logline_detail::TFieldSpans &ASpans, TLogLevel ALevel);
@@ -377,6 +387,9 @@ private:
     };
     std::vector<TChunkSource> FChunkSources;
     std::shared_ptr<const TSourceFile> FSourceFile;
+    std::shared_ptr<const TSourceFile> FFollowedFile;
+    std::uint64_t FFollowedOffset = 0;
+    std::size_t FFollowedLineEnd = 0;
     TChunkPacker FPacker;
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;

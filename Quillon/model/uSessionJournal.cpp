@@ -17,7 +17,7 @@ namespace {
 
 // The line end of a saved log, so a session file is what a save of the session gives.
 constexpr char LineEnd[] = "\r\n";
-constexpr qsizetype LineEndSize = 2;
+constexpr qsizetype LineEndSize = TSessionJournal::LineEndBytes;
 // A buffer grown by a burst beyond this is given back after the burst.
 constexpr qsizetype KeptBufferBytes = qsizetype(8) << 20;
 

@@ -14,6 +14,8 @@
 
 class TSessionJournal {
 public:
+    // Each line is written as its UTF-8 bytes and CR LF.
+    static constexpr qsizetype LineEndBytes = 2;
     struct TOptions {
         // Lines wait at most this long before they are written (no fsync: what the system
         // has taken survives a kill of the program).

@@ -18,6 +18,8 @@ public:
     TSourceFile(const TSourceFile &) = delete;
     TSourceFile &operator=(const TSourceFile &) = delete;
 
+    // Its size now; 0 when the system cannot tell.
+    [[nodiscard]] std::uint64_t Size() const;
     // Reads exactly ASize bytes at AOffset; false on an error or when the file is shorter.
     [[nodiscard]] bool ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const;
 

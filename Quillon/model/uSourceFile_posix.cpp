@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 struct TSourceFile::TImpl {
@@ -14,7 +15,8 @@ struct TSourceFile::TImpl {
     int Fd;
 };
 
-TSourceFile::TSourceFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
+TSourceFile::TSourceFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl))
+{}
 TSourceFile::~TSourceFile() = default;
 
 std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName)
@@ -38,4 +40,10 @@ bool TSourceFile::ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) c
         AOffset += static_cast<std::uint64_t>(got);
     }
     return true;
+}
+
+std::uint64_t TSourceFile::Size() const
+{
+    struct stat info {};
+    return ::fstat(FImpl->Fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }

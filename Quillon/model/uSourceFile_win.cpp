@@ -8,7 +8,8 @@ struct TSourceFile::TImpl {
     WinPlatform::TWinPositionalFile File;
 };
 
-TSourceFile::TSourceFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl)) {}
+TSourceFile::TSourceFile(std::unique_ptr<TImpl> AImpl) : FImpl(std::move(AImpl))
+{}
 TSourceFile::~TSourceFile() = default;
 
 std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName)
@@ -22,4 +23,9 @@ std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName)
 bool TSourceFile::ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const
 {
     return FImpl->File.ReadAt(AOffset, ADst, ASize);
+}
+
+std::uint64_t TSourceFile::Size() const
+{
+    return FImpl->File.Size();
 }

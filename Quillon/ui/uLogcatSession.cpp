@@ -152,14 +152,20 @@ void TLogcatSession::OpenJournal(const QString &ADeviceId)
     };
     QString Error;
     FJournal = TSessionJournal::Open(Folder.NewSessionPath(ADeviceId, QDateTime::currentDateTime()), OnFailed, &Error);
-    if (!FJournal)
+    if (!FJournal) {
         ShowJournalStatus(QStringLiteral("the session is not saved: %1.").arg(Error));
+        return;
+    }
+    // The file holds the lines as the list stores them: the list packs its chunks against
+    // it once written, and reads them back from it.
+    FList.FollowSourceFile(TSourceFile::Open(FJournal->Path()), 0, TSessionJournal::LineEndBytes);
 }
 
 void TLogcatSession::FinishJournal()
 {
     if (!FJournal)
         return;
+    FList.FollowSourceFile(nullptr, 0, 0);
     FJournal->Finish();
     FJournal.reset();
     // Now an old session itself, it counts toward the limit.
@@ -184,6 +190,7 @@ void TLogcatSession::JournalFailed(const QString &AReason)
 {
     if (!FJournal || !FJournal->Failed())
         return;
+    FList.FollowSourceFile(nullptr, 0, 0); // what the file holds stays readable
     ShowJournalStatus(QStringLiteral("the session is no longer saved to %1: %2. It goes on here.")
                           .arg(QFileInfo(FJournal->Path()).fileName(), AReason));
 }

@@ -491,6 +491,74 @@ void BM_Find10M_NotFound(benchmark::State &AState)
     AState.SetItemsProcessed(AState.iterations() * t.List.DisplayLogCount());
 }
 
+const QTemporaryDir &BenchDir();
+
+// The big list as a live session holds it: the lines also go to a session file as the
+// session's writer puts them there (UTF-8 and CR LF, a block at a time), and once there
+// the chunks are packed against the file and read back from it (through the page cache).
+void BM_Memory10M_SessionFile(benchmark::State &AState)
+{
+    const TCorpus &c = Corpus1M();
+    const std::int64_t lines = BigLineCount();
+    const QString path = BenchDir().filePath(QStringLiteral("bench_session.log"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        AState.SkipWithError("cannot write the session file");
+        return;
+    }
+    TLogFilter filter = MakeFilter("");
+    std::int64_t before = ResidentBytes();
+    double appendSeconds = 0, settleSeconds = 0;
+    {
+        TDisplayLogLineList list(&filter);
+        list.FollowSourceFile(TSourceFile::Open(path), 0, 2);
+        std::string block;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (std::int64_t i = 0; i < lines; ++i) {
+            const std::string_view line = c.Lines[static_cast<std::size_t>(i % OneMillion)];
+            list.AddUtf8(line);
+            block.append(line).append("\r\n");
+            if (block.size() >= (std::size_t{1} << 20)) {
+                out.write(block.data(), static_cast<qint64>(block.size()));
+                out.flush();
+                block.clear();
+                list.SettleStore(); // the idle pass of a program
+            }
+        }
+        out.write(block.data(), static_cast<qint64>(block.size()));
+        out.flush();
+        const auto t1 = std::chrono::steady_clock::now();
+        appendSeconds = std::chrono::duration<double>(t1 - t0).count();
+        list.SettleStore(true);
+        settleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        list.UpdateDisplayLog();
+        const double n = static_cast<double>(lines);
+        const double resident = static_cast<double>(ResidentBytes() - before);
+        filter.SetFilter(QStringLiteral("service pid"));
+        list.SetMaxThreads(8);
+        double refilterMs = 1e9, findMs = 1e9;
+        for (auto _ : AState) {
+            const auto r0 = std::chrono::steady_clock::now();
+            list.ClearDisplayLog();
+            list.UpdateDisplayLog();
+            const auto r1 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(list.FindText(u"NoSuchWordAnywhere", false, RowIndex(0), TSearchDirection::Down));
+            const auto r2 = std::chrono::steady_clock::now();
+            refilterMs = std::min(refilterMs, std::chrono::duration<double, std::milli>(r1 - r0).count());
+            findMs = std::min(findMs, std::chrono::duration<double, std::milli>(r2 - r1).count());
+        }
+        AState.counters["append_lines_per_s"] = n / appendSeconds;
+        AState.counters["settle_s"] = settleSeconds;
+        AState.counters["rss_per_line_all_shown"] = resident / n;
+        AState.counters["rss_GB_per_100M"] = resident / n * 1e8 / 1e9;
+        AState.counters["packed_per_line"] = static_cast<double>(list.Lines().PackedBytes()) / n;
+        AState.counters["refilter_two_words_8t_ms"] = refilterMs;
+        AState.counters["find_not_found_8t_ms"] = findMs;
+    }
+    out.close();
+    QFile::remove(path);
+}
+
 // The same figures for a real device's log, cycled to the big list's line count: a
 // generated log packs worse than a real one (its numbers and word order are random).
 // BENCH_SAMPLE_LOG names the file; without it the benchmark is skipped.
@@ -745,6 +813,7 @@ BENCHMARK(BM_Baseline_Memchr10M)->UseRealTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_Memory10M)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Refilter10M_TwoWords)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
 BENCHMARK(BM_Find10M_NotFound)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(8);
+BENCHMARK(BM_Memory10M_SessionFile)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemorySampleLog)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Screen10M)->UseRealTime()->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 // 0 .log, 1 .tsv, 2 .csv, 3 .txt over 1M displayed records.

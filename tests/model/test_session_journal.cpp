@@ -2,6 +2,7 @@
 // reach the disk while the session runs (a SIGKILL loses no line shown a second before),
 // and a disk that stops taking them ends the file cleanly and says why.
 #include "uLogFileReader.h"
+#include "uLogLine.h"
 #include "uSessionFolder.h"
 #include "uSessionJournal.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <vector>
 
 namespace {
@@ -109,6 +111,48 @@ TEST_F(SessionJournal, LinesReachTheDiskWhileTheSessionRuns)
     EXPECT_FALSE(Folder.UnfinishedLast().has_value());
     EXPECT_TRUE(Folder.Prune(0).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(Path));
+}
+
+TEST_F(SessionJournal, TheListReadsItsLinesBackFromTheFileAndWaitsForThemToBeWritten)
+{
+    const QString Path = NewPath();
+    auto Journal = TSessionJournal::Open(Path, {}, nullptr);
+    ASSERT_NE(Journal, nullptr);
+    TLogLineList List;
+    List.FollowSourceFile(TSourceFile::Open(Path), 0, TSessionJournal::LineEndBytes);
+    QStringList Lines;
+    // Words in random order, as a device's messages mostly are: little repeats inside a
+    // chunk, so the file's bytes are what saves the most.
+    std::mt19937 Random(8);
+    for (int I = 0; I < 60000; ++I) {
+        QString Line = StreamLine(I);
+        for (int W = 0; W < 6; ++W)
+            Line += QStringLiteral(" w%1").arg(Random() % 100000);
+        if (I % 1000 == 0)
+            Line += QStringLiteral(" caf\u00E9 \u65E5\u672C \xD800 lone");
+        Lines << Line;
+    }
+    List.AddLines(Lines);
+    // Nothing written yet: the chunks are not packed against bytes the file does not hold.
+    List.Settle(true);
+    const std::size_t Before = List.PackedBytes();
+    Journal->Append(Lines);
+    // The file holds the bytes the list stores (a lone surrogate is U+FFFD in both).
+    const auto Want = static_cast<qint64>(List.TextBytes()) + Lines.size() * TSessionJournal::LineEndBytes;
+    ASSERT_TRUE(WaitUntil([&] { return Journal->BytesWritten() == Want; }))
+        << Journal->BytesWritten() << " of " << Want;
+    List.Settle(true);
+    EXPECT_LT(List.PackedBytes(), Before / 2);
+    ASSERT_EQ(List.Count(), Lines.size());
+    for (std::int32_t I = 0; I < List.Count(); ++I)
+        ASSERT_EQ(List.At(RecordIndex(I)).Line(), TLogLine::Create(Lines[I]).Line()) << I;
+    // The finished file (renamed) is still where the lines come from.
+    const QString Final = Journal->Finish();
+    EXPECT_FALSE(Final.isEmpty());
+    TLogLineList Fresh; // another list's reads leave this thread's cache to the first one's chunks
+    Fresh.AddLines(Lines);
+    for (std::int32_t I = List.Count() - 1; I >= 0; I -= 97)
+        ASSERT_EQ(List.At(RecordIndex(I)).Line(), TLogLine::Create(Lines[I]).Line()) << I;
 }
 
 TEST_F(SessionJournal, ASessionWithoutLinesLeavesNoFile)

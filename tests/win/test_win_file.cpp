@@ -34,6 +34,7 @@ TEST(PositionalFile, ThreadsReadAnyPlaceAtOnce)
     WriteBytes(Path, Bytes);
     TWinPositionalFile File;
     ASSERT_TRUE(File.Open(Path));
+    EXPECT_EQ(File.Size(), Bytes.size());
     std::atomic<int> Bad{0};
     std::vector<std::thread> Threads;
     for (int T = 0; T < 4; ++T)
@@ -68,6 +69,7 @@ TEST(PositionalFile, OthersStillWriteAndDeleteTheFile)
     TWinPositionalFile Missing;
     EXPECT_FALSE(Missing.Open(Dir.File(L"none.log")));
     EXPECT_FALSE(Missing.ReadAt(0, Got.data(), 1));
+    EXPECT_EQ(Missing.Size(), 0u);
 }
 
 } // namespace

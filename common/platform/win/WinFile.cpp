@@ -26,6 +26,14 @@ bool TWinPositionalFile::Open(const std::wstring &FileName)
     return true;
 }
 
+std::uint64_t TWinPositionalFile::Size() const
+{
+    LARGE_INTEGER Bytes{};
+    if (FHandle == nullptr || !GetFileSizeEx(FHandle, &Bytes))
+        return 0;
+    return static_cast<std::uint64_t>(Bytes.QuadPart);
+}
+
 bool TWinPositionalFile::ReadAt(std::uint64_t Offset, char *Dst, std::size_t Size) const
 {
     if (FHandle == nullptr)

@@ -17,6 +17,8 @@ public:
 
     // False when the file cannot be opened for reading.
     bool Open(const std::wstring &FileName);
+    // Its size now; 0 when it cannot be had.
+    std::uint64_t Size() const;
     // Reads exactly Size bytes at Offset; false on an error or when the file is shorter.
     bool ReadAt(std::uint64_t Offset, char *Dst, std::size_t Size) const;
 
