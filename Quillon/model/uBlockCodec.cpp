@@ -47,34 +47,29 @@ TPackedBlock TPackedBlock::Repacked(TPackLevel ALevel) const
     return block;
 }
 
-TPackedBlock TPackedBlock::RepackedAgainst(const char *ADict, std::size_t ADictSize) const
+TPackedBlock TPackedBlock::PackAgainst(const char *AData, std::size_t ASize, const char *ADict, std::size_t ADictSize)
 {
-    thread_local std::string raw;
-    thread_local std::string scratch;
-    raw.resize(FRawSize);
-    if (IsEmpty() || FDictSize != 0 || !UnpackTo(raw.data()))
-        return {};
     // LZ4 refers back 64 KiB at most: more would be given again for nothing.
-    if (ADictSize == 0 || ADictSize > MaxDict)
+    if (ASize == 0 || ASize > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE) || ADictSize == 0 || ADictSize > MaxDict)
         return {};
-    const int size = static_cast<int>(raw.size());
+    thread_local std::string scratch;
+    const int size = static_cast<int>(ASize);
     scratch.resize(static_cast<std::size_t>(LZ4_compressBound(size)));
     LZ4_streamHC_t *stream = LZ4_createStreamHC();
     if (stream == nullptr)
         return {};
     LZ4_resetStreamHC_fast(stream, SmallLevel);
     LZ4_loadDictHC(stream, ADict, static_cast<int>(ADictSize));
-    const int packed =
-        LZ4_compress_HC_continue(stream, raw.data(), scratch.data(), size, static_cast<int>(scratch.size()));
+    const int packed = LZ4_compress_HC_continue(stream, AData, scratch.data(), size, static_cast<int>(scratch.size()));
     LZ4_freeStreamHC(stream);
-    if (packed <= 0 || static_cast<std::size_t>(packed) >= FPackedSize)
+    if (packed <= 0 || static_cast<std::size_t>(packed) >= ASize)
         return {};
     std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(static_cast<std::size_t>(packed));
     std::memcpy(bytes.get(), scratch.data(), static_cast<std::size_t>(packed));
     TPackedBlock block;
     block.FBytes = std::move(bytes);
     block.FPackedSize = static_cast<std::uint32_t>(packed);
-    block.FRawSize = FRawSize;
+    block.FRawSize = static_cast<std::uint32_t>(ASize);
     block.FDictSize = static_cast<std::uint32_t>(ADictSize);
     block.FLevel = TPackLevel::Small;
     return block;

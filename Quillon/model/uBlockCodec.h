@@ -21,10 +21,11 @@ public:
     // The same bytes packed at ALevel; an empty block when that is not smaller, or when
     // this block's bytes are damaged.
     [[nodiscard]] TPackedBlock Repacked(TPackLevel ALevel) const;
-    // This block's bytes packed at the small level against ADict (at most 64 KiB), bytes
-    // that the caller can give again (a file's own, of which the block's lines are a
-    // copy: they shrink to references); empty as Repacked. Unpacking needs the same ADict.
-    [[nodiscard]] TPackedBlock RepackedAgainst(const char *ADict, std::size_t ADictSize) const;
+    // ASize bytes packed at the small level against ADict (at most 64 KiB), bytes that
+    // the caller can give again (a file's own, of which the lines are a copy: they shrink
+    // to references); empty as Pack. Unpacking needs the same ADict.
+    [[nodiscard]] static TPackedBlock PackAgainst(const char *AData, std::size_t ASize, const char *ADict,
+                                                  std::size_t ADictSize);
 
     [[nodiscard]] bool IsEmpty() const { return FBytes == nullptr; }
     [[nodiscard]] std::size_t RawSize() const { return FRawSize; }

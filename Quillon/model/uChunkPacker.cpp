@@ -37,19 +37,26 @@ struct TJob {
 
 TChunkPacker::TPacked Repacked(const TJob &AJob)
 {
-    TChunkPacker::TPacked result{AJob.Id, {}, nullptr, 0};
-    if (AJob.Sink->Dropped.load(std::memory_order_relaxed))
+    TChunkPacker::TPacked result{AJob.Id, {}, nullptr, 0, true};
+    const TPackedBlock &old = AJob.Repack;
+    thread_local std::string raw;
+    raw.resize(old.RawSize());
+    if (AJob.Sink->Dropped.load(std::memory_order_relaxed) || old.DictSize() != 0 || !old.UnpackTo(raw.data()))
         return result;
-    TPackedBlock plain =
-        AJob.Repack.Level() == TPackLevel::Fast ? AJob.Repack.Repacked(TPackLevel::Small) : TPackedBlock();
+    const bool fast = old.Level() == TPackLevel::Fast;
+    if (fast) {
+        result.Summary = std::make_unique<TChunkSummary>();
+        result.Summary->Add(raw.data(), raw.size());
+    }
+    TPackedBlock plain = fast ? TPackedBlock::Pack(raw.data(), raw.size(), TPackLevel::Small) : TPackedBlock();
+    const std::size_t best = plain.IsEmpty() ? old.PackedSize() : std::min(old.PackedSize(), plain.PackedSize());
     if (AJob.Dict.File != nullptr) {
         thread_local std::string dict;
         dict.resize(AJob.Dict.Size);
         if (AJob.Dict.File->ReadAt(AJob.Dict.Offset, dict.data(), dict.size())) {
-            TPackedBlock against = AJob.Repack.RepackedAgainst(dict.data(), dict.size());
+            TPackedBlock against = TPackedBlock::PackAgainst(raw.data(), raw.size(), dict.data(), dict.size());
             // Unpacking it reads the file: only worth it when it saves a good part (text
             // that repeats within the chunk packs as well on its own).
-            const std::size_t best = plain.IsEmpty() ? AJob.Repack.PackedSize() : plain.PackedSize();
             if (!against.IsEmpty() && against.PackedSize() * 4 < best * 3) {
                 result.Block = std::move(against);
                 result.DictHash = TChunkPacker::DictHashOf(dict.data(), dict.size());
@@ -57,7 +64,10 @@ TChunkPacker::TPacked Repacked(const TJob &AJob)
             }
         }
     }
-    result.Block = std::move(plain);
+    if (!plain.IsEmpty() && plain.PackedSize() < old.PackedSize())
+        result.Block = std::move(plain);
+    else if (result.Summary != nullptr)
+        result.Block = old; // the same block, now summed up
     return result;
 }
 
@@ -137,12 +147,15 @@ private:
     static void PackJob(TJob &AJob, TPackLevel ALevel)
     {
         TChunkPacker::TPacked packed = AJob.Sink->Dropped.load(std::memory_order_relaxed)
-                                           ? TChunkPacker::TPacked{AJob.Id, {}, nullptr, 0}
+                                           ? TChunkPacker::TPacked{AJob.Id, {}, nullptr, 0, false}
                                            : TChunkPacker::Pack(AJob.Id, AJob.Data, AJob.Size, ALevel);
         Finish(AJob, std::move(packed));
     }
 
-    static void Finish(TJob &AJob, TPackedBlock ABlock) { Finish(AJob, {AJob.Id, std::move(ABlock), nullptr, 0}); }
+    static void Finish(TJob &AJob, TPackedBlock ABlock)
+    {
+        Finish(AJob, {AJob.Id, std::move(ABlock), nullptr, 0, !AJob.Repack.IsEmpty()});
+    }
 
     static void Finish(TJob &AJob, TChunkPacker::TPacked APacked)
     {
@@ -177,8 +190,8 @@ TPackPool &Pool()
 
 TChunkPacker::TPacked TChunkPacker::Pack(std::size_t AId, const char *AData, std::size_t ASize, TPackLevel ALevel)
 {
-    TPacked packed{AId, TPackedBlock::Pack(AData, ASize, ALevel), nullptr, 0};
-    if (!packed.Block.IsEmpty()) {
+    TPacked packed{AId, TPackedBlock::Pack(AData, ASize, ALevel), nullptr, 0, false};
+    if (!packed.Block.IsEmpty() && ALevel == TPackLevel::Small) {
         packed.Summary = std::make_unique<TChunkSummary>();
         packed.Summary->Add(AData, ASize);
     }

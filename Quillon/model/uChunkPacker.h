@@ -27,14 +27,16 @@ public:
     struct TPacked {
         std::size_t Id = 0;
         TPackedBlock Block;
-        std::unique_ptr<TChunkSummary> Summary; // of a chunk packed for the first time
+        std::unique_ptr<TChunkSummary> Summary; // made when packing small
         std::size_t DictHash = 0;               // of the bytes Block was packed against
+        bool Again = false;                     // a block packed again (SubmitRepack)
     };
     using TDictRange = TPackDictRange;
     // The hash that tells whether a file's bytes are still those a block was packed against.
     [[nodiscard]] static std::size_t DictHashOf(const char *ADict, std::size_t ASize);
     using TDone = std::vector<TPacked>;
-    // A chunk's bytes packed, and summed up when that saved memory.
+    // A chunk's bytes packed, and summed up when packed small (the fast level keeps up
+    // with a load; its chunks are summed up when they are packed again).
     [[nodiscard]] static TPacked Pack(std::size_t AId, const char *AData, std::size_t ASize, TPackLevel ALevel);
     enum class TWait : std::uint8_t { None, Packed, Repacked };
 

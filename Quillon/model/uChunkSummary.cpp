@@ -26,14 +26,14 @@ static_assert(TChunkSummary::Bits == 1u << 12);
 
 void TChunkSummary::Add(const char *AData, std::size_t ASize)
 {
+    if (ASize < 3)
+        return;
     const auto *p = reinterpret_cast<const unsigned char *>(AData);
-    std::uint32_t three = 0;
-    for (std::size_t i = 0; i < ASize; ++i) {
+    std::uint32_t three = (std::uint32_t{Fold[p[0]]} << 8) | Fold[p[1]];
+    for (std::size_t i = 2; i < ASize; ++i) {
         three = (three << 8) | Fold[p[i]];
-        if (i >= 2) {
-            const std::uint16_t bit = RunBit(three);
-            FWords[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-        }
+        const std::uint16_t bit = RunBit(three);
+        FWords[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     }
 }
 

@@ -578,9 +578,8 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
         if (done.Block.IsEmpty())
             continue; // does not pack (or not smaller again): kept as it is
         // Packed fast, or packed for the first time with its lines in a file: it gets
-        // smaller again.
-        const bool first = done.Summary != nullptr;
-        if (done.Block.Level() == TPackLevel::Fast || (first && FChunkSources[chunk].File != nullptr))
+        // smaller again (and summed up).
+        if (!done.Again && (done.Block.Level() == TPackLevel::Fast || FChunkSources[chunk].File != nullptr))
             FToRepack.push_back(chunk);
         FPacked[chunk] = std::move(done.Block);
         if (done.Summary != nullptr)

@@ -547,6 +547,28 @@ void BM_Memory10M_SessionFile(benchmark::State &AState)
             refilterMs = std::min(refilterMs, std::chrono::duration<double, std::milli>(r1 - r0).count());
             findMs = std::min(findMs, std::chrono::duration<double, std::milli>(r2 - r1).count());
         }
+        // A screen of 50 rows at random places, all rows shown and one record in about 250.
+        auto screenMicros = [&](const char *ATerms, TLogLevelSet ALevels) {
+            filter.SetFilter(QString::fromLatin1(ATerms));
+            filter.SetLevel(ALevels);
+            list.ClearDisplayLog();
+            list.UpdateDisplayLog();
+            const std::int32_t rows = list.DisplayLogCount();
+            std::mt19937 random(3);
+            std::int64_t chars = 0;
+            constexpr int Screens = 200;
+            const auto s0 = std::chrono::steady_clock::now();
+            for (int k = 0; k < Screens; ++k) {
+                const auto top = static_cast<std::int32_t>(random() % static_cast<unsigned>(std::max(1, rows - 50)));
+                for (std::int32_t r = top; r < top + 50 && r < rows; ++r)
+                    for (TLogField f : LogGridFields)
+                        chars += list.FieldText(RowIndex(r), f).size();
+            }
+            benchmark::DoNotOptimize(chars);
+            return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - s0).count() / Screens;
+        };
+        AState.counters["screen_all_us"] = screenMicros("", TLogLevelSet::All());
+        AState.counters["screen_sparse_us"] = screenMicros("AAA", TLogLevelSet{TLogLevel::Fatal});
         AState.counters["append_lines_per_s"] = n / appendSeconds;
         AState.counters["settle_s"] = settleSeconds;
         AState.counters["rss_per_line_all_shown"] = resident / n;
