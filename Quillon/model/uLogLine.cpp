@@ -1131,8 +1131,8 @@ std::size_t TLogLineList::HeldBytes() const
     for (const auto &summary : FSummaries)
         chunkBytes += summary != nullptr ? sizeof(TChunkSummary) + 16 : 0;
     return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk)) +
-           FChunks.capacity() *
-               (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock) + sizeof(void *)) +
+           FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock) +
+                                 sizeof(void *) + sizeof(TChunkSource)) +
            chunkBytes;
 }
 
