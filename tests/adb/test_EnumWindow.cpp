@@ -111,12 +111,15 @@ TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
     const QString Lock = u"/tmp/.X"_qs + QString::fromLatin1(Number.trimmed()) + u"-lock"_qs;
     StopServer();
     // A socket there now is a newer server's only if that server holds the number's lock:
-    // the file system may give a new socket the inode number of the removed one.
+    // the file system may give a new socket the inode number of the removed one. A server
+    // takes the lock before it makes its socket, so the socket is looked at first: a lock
+    // read afterwards is there for any newer socket seen.
+    struct stat After {};
+    const bool SameSocket = ::stat(Socket.constData(), &After) == 0 && After.st_ino == Before.st_ino;
     QFile LockFile(Lock);
     const qint64 LockOwner = LockFile.open(QIODevice::ReadOnly) ? LockFile.readAll().trimmed().toLongLong() : 0;
     EXPECT_NE(LockOwner, ServerPid) << "the stopped server's lock is still there";
-    struct stat After {};
-    if (::stat(Socket.constData(), &After) == 0 && After.st_ino == Before.st_ino) {
+    if (SameSocket) {
         EXPECT_NE(LockOwner, 0) << "the stopped server's socket is still there";
     }
 }
