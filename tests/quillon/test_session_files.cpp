@@ -10,6 +10,7 @@
 #include <QMessageBox>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 using namespace quillon_test;
@@ -112,6 +113,39 @@ TEST_F(QuillonSessionFiles, TheSessionFileIsTheSessionAsShown)
         EXPECT_FALSE(TSessionFolder(SessionsFolder()).UnfinishedLast().has_value());
         Window.reset();
     }
+}
+
+// A long session: once its file holds the lines, the window keeps little more than their
+// places and reads them back from the file, during the session and after its end.
+TEST_F(QuillonSessionFiles, HeldLinesAreReadBackFromTheSessionFile)
+{
+    constexpr int Count = 60000;
+    std::mt19937 Random(4);
+    QStringList Lines;
+    for (int I = 0; I < Count; ++I) {
+        QString Line = ThreadtimeLine(I, "VDIWE"[I % 5]);
+        for (int W = 0; W < 5; ++W)
+            Line += QStringLiteral(" w%1").arg(Random() % 100000);
+        Lines << Line;
+    }
+    WriteLog(Count, [&](int AIndex) { return Lines[AIndex]; });
+    TfrmMain &W = OpenWindow();
+    W.Controls().btnLogcat->click();
+    ASSERT_TRUE(WaitUntil([&] { return Rows() == Count; }));
+    const TLogLineList &Held = W.DisplayLogLineList().Lines();
+    // Packed on its own the text takes about a third; against the file, a tenth.
+    EXPECT_TRUE(WaitUntil([&] { return Held.PackedBytes() * 6 < Held.TextBytes(); }))
+        << Held.PackedBytes() << " of " << Held.TextBytes();
+    auto RowsAsStreamed = [&] {
+        int Bad = 0;
+        for (int R = 0; R < Count; ++R)
+            Bad += W.DisplayLogLineList().FieldText(RowIndex(R), TLogField::Line) == Lines[R] ? 0 : 1;
+        return Bad;
+    };
+    EXPECT_EQ(RowsAsStreamed(), 0);
+    W.Controls().btnLogcat->click(); // the file is finished and renamed
+    ASSERT_TRUE(WaitUntil([&] { return !TSessionFolder::IsBeingWritten(W.Session().SessionFilePath()); }));
+    EXPECT_EQ(RowsAsStreamed(), 0);
 }
 
 // No session folder can be made: the status bar says so and the session goes on.
