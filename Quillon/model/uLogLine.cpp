@@ -40,6 +40,8 @@ constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
 constexpr std::size_t MaxQueuedChunks = 256;
 // Chunks queued to be packed again at most (their results wait for the list's thread).
 constexpr std::size_t MaxQueuedRepacks = 512;
+// Blocks packed again before the heap's free pages are given back (about 10 MB of them).
+constexpr std::size_t TrimAfterRepacks = 256;
 // The most of a source file a chunk is packed against (LZ4's window).
 constexpr std::uint64_t MaxSourceRange = std::uint64_t{64} << 10;
 // Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
@@ -660,10 +662,15 @@ void TLogLineList::Settle(bool AWaitAll)
 {
     for (;;) {
         TChunkPacker::TDone done = FPacker.Take(AWaitAll ? TChunkPacker::TWait::Repacked : TChunkPacker::TWait::None);
-        const bool installed = !done.empty();
+        FRepackedSinceTrim += static_cast<std::size_t>(std::count_if(
+            done.begin(), done.end(), [](const TChunkPacker::TPacked &APacked) { return APacked.Again; }));
         Install(std::move(done));
-        if (installed && FToRepack.empty() && FPacker.Repacking() == 0)
-            ReleaseFreedHeap(); // the blocks packed fast left holes all over the heap
+        // The blocks packed again leave holes all over the heap; giving them back walks
+        // the heap, so only after many and once the round is done.
+        if (FRepackedSinceTrim >= TrimAfterRepacks && FToRepack.empty() && FPacker.Repacking() == 0) {
+            ReleaseFreedHeap();
+            FRepackedSinceTrim = 0;
+        }
         // Only once the helpers keep up: new chunks come first.
         if (FToRepack.empty() || (FPacker.Pending() > 0 && !AWaitAll))
             return;

@@ -208,9 +208,11 @@ inline thread_local std::array<TSkipMemo, SkipMemoSlots> SkipMemo;
 // All records of a log, in order. Bytes live in append-only chunks of 64 KiB; a chunk
 // written to its end is packed with LZ4 on a helper thread (the raw bytes are freed
 // when the list next appends or InstallPacked runs), and reading a packed
-// chunk unpacks it into a small cache of the reading thread. A line too long for a
-// chunk keeps a chunk of its own, unpacked. Reading is safe from several threads while
-// nobody appends.
+// chunk unpacks it into a small cache of the reading thread. When idle (Settle), chunks
+// packed fast are packed smaller, and chunks whose lines are also in a file (a loaded
+// log, a session file) are packed against that file's bytes and read back from it. A
+// line too long for a chunk keeps a chunk of its own, unpacked. Reading is safe from
+// several threads while nobody appends.
 class TLogLineList {
 public:
     TLogLineList();
@@ -283,9 +285,10 @@ public:
     // (appending does it as it goes); with AWaitAll it waits for every full chunk first.
     // Only where no other thread reads the list, as for appending.
     void InstallPacked(bool AWaitAll);
-    // InstallPacked, then chunks packed fast (a load) are queued to be packed again,
-    // smaller, while the helpers have nothing else to do; each call queues more. With
-    // AWaitAll it returns when every chunk is packed as small as it gets. Where
+    // InstallPacked, then chunks packed fast (a load) or with their lines in a file are
+    // queued to be packed again, smaller, while the helpers have nothing else to do; each
+    // call queues more. With AWaitAll it returns when every chunk is packed as small as it
+    // gets (a session file's chunks only as far as the file holds their lines). Where
     // InstallPacked may run; a program calls it when idle.
     void Settle(bool AWaitAll = false);
 
@@ -369,14 +372,14 @@ private:
     // Chunk AChunk is written to its end: queued for packing.
     void ChunkFull(std::size_t AChunk);
     void Install(TChunkPacker::TDone &&ADone);
-    // Queues chunk AChunk (packed fast) to be packed again: against its lines in the
-    // source file when it has them.
+    // Queues chunk AChunk to be packed again: against its lines in the source file when
+    // it has them.
     void SubmitRepack(std::size_t AChunk);
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
     std::vector<const char *> FChunkBase;                         // null when packed
     std::vector<TPackedBlock> FPacked;                            // empty when not packed
-    std::vector<std::unique_ptr<const TChunkSummary>> FSummaries; // null when not packed
+    std::vector<std::unique_ptr<const TChunkSummary>> FSummaries; // null until packed small
     // Where a chunk's lines lie in the source file, and the hash of those bytes once the
     // chunk is packed against them.
     struct TChunkSource {
@@ -394,7 +397,8 @@ private:
     std::vector<std::shared_ptr<logline_detail::TChunk>> FSpareChunks; // packed, kept for reuse
     logline_detail::TStoreSerial FSerial;
     std::size_t FCurrentChunk = 0;      // chunk that small lines go to; dedicated chunks hold big ones
-    std::vector<std::size_t> FToRepack; // chunks packed fast, not queued to be packed again yet
+    std::vector<std::size_t> FToRepack; // to be packed again (packed fast, or lines in a file), oldest first
+    std::size_t FRepackedSinceTrim = 0;
     // Per record: chunk index << 32 | level << 16 | offset of the head in the chunk (a
     // chunk of one long line holds its record at 0, so offsets fit 16 bits).
     static constexpr unsigned LevelShift = 16;
