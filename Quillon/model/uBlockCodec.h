@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // How hard to pack: Fast keeps up with a bulk load (about 0.7-1.2 GB/s a thread);
 // Small packs a fifth smaller at about 150 MB/s, plenty for a live session. Both
@@ -18,9 +19,6 @@ public:
     // The packed form of ASize bytes; an empty block when packing would not save
     // memory (the caller keeps the bytes as they are then).
     [[nodiscard]] static TPackedBlock Pack(const char *AData, std::size_t ASize, TPackLevel ALevel = TPackLevel::Fast);
-    // The same bytes packed at ALevel; an empty block when that is not smaller, or when
-    // this block's bytes are damaged.
-    [[nodiscard]] TPackedBlock Repacked(TPackLevel ALevel) const;
     // ASize bytes packed at the small level against ADict (at most 64 KiB), bytes that
     // the caller can give again (a file's own, of which the lines are a copy: they shrink
     // to references); empty as Pack. Unpacking needs the same ADict.
@@ -38,6 +36,11 @@ public:
     [[nodiscard]] bool UnpackTo(char *ADst, const char *ADict = nullptr) const;
 
 private:
+    // The first APacked bytes of AScratch as a block of ARawSize bytes; empty when packing
+    // failed or saved nothing.
+    static TPackedBlock Adopt(const std::string &AScratch, int APacked, std::size_t ARawSize, std::size_t ADictSize,
+                              TPackLevel ALevel);
+
     std::shared_ptr<const char[]> FBytes;
     std::uint32_t FPackedSize = 0;
     std::uint32_t FRawSize = 0;

@@ -160,12 +160,11 @@ private:
     static void Finish(TJob &AJob, TChunkPacker::TPacked APacked)
     {
         AJob.Owner.reset();
-        const bool repack = !AJob.Repack.IsEmpty();
         AJob.Repack = {};
         {
             const std::lock_guard lock(AJob.Sink->Lock);
+            AJob.Sink->DoneRepacks += APacked.Again ? 1 : 0;
             AJob.Sink->Done.push_back(std::move(APacked));
-            AJob.Sink->DoneRepacks += repack ? 1 : 0;
         }
         AJob.Sink->Changed.notify_all();
     }

@@ -509,8 +509,6 @@ void TLogLineList::Clear()
     FChunks.clear();
     FChunkBase.clear();
     FPacked.clear();
-    FSummaries.clear();
-    FChunkSources.clear();
     FSourceFile.reset();
     FPacker.Reset();
     FSpareChunks.clear();
@@ -534,8 +532,6 @@ void TLogLineList::NewChunk(std::size_t ACapacity)
     FChunkBase.push_back(chunk->Data.get());
     FChunks.push_back(std::move(chunk));
     FPacked.emplace_back();
-    FSummaries.emplace_back();
-    FChunkSources.emplace_back();
 }
 
 TLogLineList::TPlaced TLogLineList::Reserve(std::size_t ABytes)
@@ -581,12 +577,13 @@ void TLogLineList::Install(TChunkPacker::TDone &&ADone)
             continue; // does not pack (or not smaller again): kept as it is
         // Packed fast, or packed for the first time with its lines in a file: it gets
         // smaller again (and summed up).
-        if (!done.Again && (done.Block.Level() == TPackLevel::Fast || FChunkSources[chunk].File != nullptr))
+        TPackedChunk &packed = FPacked[chunk];
+        if (!done.Again && (done.Block.Level() == TPackLevel::Fast || packed.Source.File != nullptr))
             FToRepack.push_back(chunk);
-        FPacked[chunk] = std::move(done.Block);
+        packed.Block = std::move(done.Block);
         if (done.Summary != nullptr)
-            FSummaries[chunk] = std::move(done.Summary);
-        FChunkSources[chunk].Hash = done.DictHash;
+            packed.Summary = std::move(done.Summary);
+        packed.Source.Hash = done.DictHash;
         FChunkBase[chunk] = nullptr;
         // A chunk that a TLogLine value still holds stays with it.
         std::shared_ptr<TChunk> raw = std::move(FChunks[chunk]);
@@ -609,7 +606,7 @@ void TLogLineList::NoteLine(const std::shared_ptr<const TSourceFile> &AFile, std
 {
     if (AFile == nullptr || FRecords.empty())
         return;
-    TChunkSource &source = FChunkSources[FRecords.back() >> 32];
+    TChunkSource &source = FPacked[FRecords.back() >> 32].Source;
     if (source.File != AFile) {
         source.File = AFile;
         source.Begin = AOffset;
@@ -627,26 +624,26 @@ void TLogLineList::FollowSourceFile(std::shared_ptr<const TSourceFile> AFile, st
 
 void TLogLineList::SubmitRepack(std::size_t AChunk)
 {
-    TChunkSource &source = FChunkSources[AChunk];
+    TChunkSource &source = FPacked[AChunk].Source;
     if (source.File == nullptr || source.End <= source.Begin) {
-        FPacker.SubmitRepack(AChunk, FPacked[AChunk]);
+        FPacker.SubmitRepack(AChunk, FPacked[AChunk].Block);
         return;
     }
     // LZ4 refers back 64 KiB at most: a chunk whose lines spread wider (a long line of
     // a chunk of its own among them) is packed against the end of them.
     source.Begin = std::max(source.Begin, source.End - std::min<std::uint64_t>(source.End, MaxSourceRange));
-    FPacker.SubmitRepack(AChunk, FPacked[AChunk],
+    FPacker.SubmitRepack(AChunk, FPacked[AChunk].Block,
                          {source.File, source.Begin, static_cast<std::size_t>(source.End - source.Begin)});
 }
 
 void TLogLineList::UnpackChunk(std::size_t AChunk, char *ADst) const
 {
-    const TPackedBlock &packed = FPacked[AChunk];
+    const TPackedBlock &packed = FPacked[AChunk].Block;
     bool ok = false;
     if (packed.DictSize() == 0) {
         ok = packed.UnpackTo(ADst);
     } else {
-        const TChunkSource &source = FChunkSources[AChunk];
+        const TChunkSource &source = FPacked[AChunk].Source;
         thread_local std::string dict;
         dict.resize(packed.DictSize());
         ok = source.File != nullptr && source.File->ReadAt(source.Begin, dict.data(), dict.size()) &&
@@ -680,7 +677,7 @@ void TLogLineList::Settle(bool AWaitAll)
         // A session file may not hold the lines of the newest chunks yet: those wait.
         const std::uint64_t followedSize = FFollowedFile != nullptr ? FFollowedFile->Size() : 0;
         for (; count < std::min(room, FToRepack.size()); ++count) {
-            const TChunkSource &source = FChunkSources[FToRepack[count]];
+            const TChunkSource &source = FPacked[FToRepack[count]].Source;
             if (source.File != nullptr && source.File == FFollowedFile && source.End > followedSize)
                 break;
             SubmitRepack(FToRepack[count]);
@@ -721,7 +718,7 @@ const std::shared_ptr<TChunk> &TLogLineList::Unpacked(std::size_t AChunk) const
             victim = i;
     }
     TCachedChunk &e = cache.Entries[victim];
-    const TPackedBlock &packed = FPacked[AChunk];
+    const TPackedBlock &packed = FPacked[AChunk].Block;
     // A buffer that a TLogLine value still holds stays with it.
     if (e.Bytes == nullptr || e.Bytes.use_count() > 1 || e.Bytes->Capacity < packed.RawSize())
         e.Bytes = std::make_shared<TChunk>(std::max(ChunkSize, packed.RawSize()));
@@ -879,30 +876,28 @@ RecordIndex TLogLineList::AddUtf8Bytes(const char *AData, std::size_t ALength, b
     return AddValidUtf8(AData, static_cast<std::uint32_t>(ALength));
 }
 
-RecordIndex TLogLineList::AddUtf8(std::string_view ALine)
+template <class Fn>
+RecordIndex TLogLineList::AddFollowed(Fn &&AAdd)
 {
     if (FFollowedFile == nullptr)
-        return AddUtf8Bytes(ALine.data(), ALine.size(), true);
+        return AAdd();
     const std::size_t before = FTextBytes;
-    const RecordIndex added = AddUtf8Bytes(ALine.data(), ALine.size(), true);
-    Followed(FTextBytes - before);
+    const RecordIndex added = AAdd();
+    // The file holds the line as stored (its bytes may have been repaired or split).
+    const std::size_t length = FTextBytes - before;
+    NoteLine(FFollowedFile, FFollowedOffset, length);
+    FFollowedOffset += length + FFollowedLineEnd;
     return added;
 }
 
-void TLogLineList::Followed(std::size_t ALength)
+RecordIndex TLogLineList::AddUtf8(std::string_view ALine)
 {
-    NoteLine(FFollowedFile, FFollowedOffset, ALength);
-    FFollowedOffset += ALength + FFollowedLineEnd;
+    return AddFollowed([&] { return AddUtf8Bytes(ALine.data(), ALine.size(), true); });
 }
 
 RecordIndex TLogLineList::AddLine(QStringView ALine)
 {
-    if (FFollowedFile == nullptr)
-        return AddLineText(ALine);
-    const std::size_t before = FTextBytes;
-    const RecordIndex added = AddLineText(ALine);
-    Followed(FTextBytes - before);
-    return added;
+    return AddFollowed([&] { return AddLineText(ALine); });
 }
 
 RecordIndex TLogLineList::AddLineText(QStringView ALine)
@@ -964,8 +959,6 @@ void TLogLineList::AppendMove(TLogLineList &&ALines)
         FChunks.push_back(std::move(ALines.FChunks[i]));
         FChunkBase.push_back(ALines.FChunkBase[i]);
         FPacked.push_back(std::move(ALines.FPacked[i]));
-        FSummaries.push_back(std::move(ALines.FSummaries[i]));
-        FChunkSources.push_back(std::move(ALines.FChunkSources[i]));
     }
     if (!ALines.FChunks.empty() && ALines.FCurrentChunk < ALines.FChunks.size()) {
         // Small lines go on in the appended list's chunk: this one's is full now.
@@ -1042,7 +1035,7 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
     for (const TCachedChunk &e : ThreadChunkCache().Entries)
         if (e.Chunk == AChunk && e.Store == store)
             return e.Bytes->Data.get();
-    const TPackedBlock &packed = FPacked[AChunk];
+    const TPackedBlock &packed = FPacked[AChunk].Block;
     if (scan.Capacity < packed.RawSize()) {
         scan.Bytes = MakeBigBlock<char>(packed.RawSize());
         scan.Capacity = packed.RawSize();
@@ -1057,7 +1050,7 @@ bool TLogLineList::ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle)
 {
     TSkipMemo &memo = SkipMemo[ANeedle.Serial() % SkipMemoSlots];
     memo = {FSerial.Value(), AChunk, ANeedle.Serial(), true};
-    if (const TChunkSummary *summary = FSummaries[AChunk].get())
+    if (const TChunkSummary *summary = FPacked[AChunk].Summary.get())
         memo.MayHold = summary->MayContain(ANeedle.RunBits());
     return memo.MayHold;
 }
@@ -1066,9 +1059,10 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
 {
     // Only texts of three bytes or more are ever ruled out, and those occur nowhere but
     // in the stored bytes ("?" and " " of lines that did not parse are shorter).
-    if (!MayHold(AIndex, ANeedle))
+    const std::uint64_t place = Place(AIndex);
+    if (!MayHold(place, ANeedle))
         return false;
-    const char *head = ScanHead(AIndex);
+    const char *head = ScanHead(place);
     const THead h = ReadHead(head);
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
@@ -1097,9 +1091,10 @@ bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle
 {
     // The fixed texts of lines that did not parse are not stored: no chunk is ruled out
     // for a text found in them.
-    if (!AFallbackTextsMatch && !MayHold(AIndex, ANeedle))
+    const std::uint64_t place = Place(AIndex);
+    if (!AFallbackTextsMatch && !MayHold(place, ANeedle))
         return false;
-    const char *head = ScanHead(AIndex);
+    const char *head = ScanHead(place);
     const THead h = ReadHead(head);
     if (h.Kind == TRecordKind::Fallback)
         return AFallbackTextsMatch || ANeedle.IsIn({h.Data, h.Length});
@@ -1134,13 +1129,12 @@ std::size_t TLogLineList::HeldBytes() const
 {
     std::size_t chunkBytes = 0;
     for (std::size_t i = 0; i < FChunks.size(); ++i)
-        chunkBytes += FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].PackedSize() + 16;
-    for (const auto &summary : FSummaries)
-        chunkBytes += summary != nullptr ? sizeof(TChunkSummary) + 16 : 0;
+        chunkBytes +=
+            FChunks[i] != nullptr ? FChunks[i]->Capacity + sizeof(TChunk) + 16 : FPacked[i].Block.PackedSize() + 16;
+    for (const TPackedChunk &packed : FPacked)
+        chunkBytes += packed.Summary != nullptr ? sizeof(TChunkSummary) + 16 : 0;
     return FRecords.CapacityBytes() + FSpareChunks.size() * (ChunkSize + sizeof(TChunk)) +
-           FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedBlock) +
-                                 sizeof(void *) + sizeof(TChunkSource)) +
-           chunkBytes;
+           FChunks.capacity() * (sizeof(std::shared_ptr<TChunk>) + sizeof(void *) + sizeof(TPackedChunk)) + chunkBytes;
 }
 
 std::size_t TLogLineList::PackedChunkCount() const
@@ -1152,7 +1146,7 @@ std::size_t TLogLineList::PackedBytes() const
 {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < FPacked.size(); ++i)
-        bytes += FChunkBase[i] == nullptr ? FPacked[i].PackedSize() : 0;
+        bytes += FChunkBase[i] == nullptr ? FPacked[i].Block.PackedSize() : 0;
     return bytes;
 }
 
@@ -1160,7 +1154,7 @@ std::size_t TLogLineList::FastPackedChunkCount() const
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < FPacked.size(); ++i)
-        count += FChunkBase[i] == nullptr && FPacked[i].Level() == TPackLevel::Fast ? 1 : 0;
+        count += FChunkBase[i] == nullptr && FPacked[i].Block.Level() == TPackLevel::Fast ? 1 : 0;
     return count;
 }
 

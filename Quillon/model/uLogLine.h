@@ -317,8 +317,9 @@ private:
     RecordIndex AddValidUtf8(const char *AData, std::uint32_t ALength);
     RecordIndex AddLineText(QStringView ALine);
     void NoteLine(const std::shared_ptr<const TSourceFile> &AFile, std::uint64_t AOffset, std::size_t ALength);
-    // A line of ALength stored bytes was added while following a file.
-    void Followed(std::size_t ALength);
+    // Runs AAdd (which adds one line) and notes the line in the followed file, if any.
+    template <class Fn>
+    RecordIndex AddFollowed(Fn &&AAdd);
     // Writes the head of a record whose bytes were placed after it, and keeps the record.
     RecordIndex Store(const TPlaced &APlace, std::uint32_t ALength, logline_detail::TRecordKind AKind,
                       const logline_detail::TFieldSpans &ASpans, TLogLevel ALevel);
@@ -334,10 +335,16 @@ private:
         }
         return base + (offset & OffsetMask);
     }
-    // False when record AIndex's chunk is packed and its summary rules ANeedle out.
-    [[nodiscard]] bool MayHold(RecordIndex AIndex, const TAsciiNeedle &ANeedle) const
+    // Record AIndex's place: chunk << 32 | level << 16 | offset of its head.
+    [[nodiscard]] std::uint64_t Place(RecordIndex AIndex) const
     {
-        const std::size_t chunk = FRecords[static_cast<std::size_t>(AIndex.Value)] >> 32;
+        return FRecords[static_cast<std::size_t>(AIndex.Value)];
+    }
+    // False when the chunk of the record at APlace is packed and its summary rules
+    // ANeedle out.
+    [[nodiscard]] bool MayHold(std::uint64_t APlace, const TAsciiNeedle &ANeedle) const
+    {
+        const std::size_t chunk = APlace >> 32;
         if (FChunkBase[chunk] != nullptr)
             return true;
         const logline_detail::TSkipMemo &memo =
@@ -347,17 +354,16 @@ private:
         return ChunkMayHold(chunk, ANeedle);
     }
     [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
-    // The head of record AIndex for a read that ends within the call (a search).
-    [[nodiscard]] const char *ScanHead(RecordIndex AIndex) const
+    // The head of the record at APlace for a read that ends within the call (a search).
+    [[nodiscard]] const char *ScanHead(std::uint64_t APlace) const
     {
-        const std::uint64_t offset = FRecords[static_cast<std::size_t>(AIndex.Value)];
-        const std::size_t chunk = offset >> 32;
+        const std::size_t chunk = APlace >> 32;
         const char *base = FChunkBase[chunk];
         if (base == nullptr) [[unlikely]] {
             const logline_detail::TLastUnpacked &last = logline_detail::LastScanned;
             base = last.Chunk == chunk && last.Store == FSerial.Value() ? last.Base : ScannedChunk(chunk);
         }
-        return base + (offset & OffsetMask);
+        return base + (APlace & OffsetMask);
     }
     // Packed chunk AChunk unpacked: from the calling thread's cache when there, else
     // into the thread's buffer for searches.
@@ -378,17 +384,20 @@ private:
 
     std::vector<std::shared_ptr<logline_detail::TChunk>> FChunks; // null when packed
     std::vector<const char *> FChunkBase;                         // null when packed
-    std::vector<TPackedBlock> FPacked;                            // empty when not packed
-    std::vector<std::unique_ptr<const TChunkSummary>> FSummaries; // null until packed small
-    // Where a chunk's lines lie in the source file, and the hash of those bytes once the
-    // chunk is packed against them.
+    // A chunk once packed: its block, its summary (when packed small), and where its lines
+    // lie in a source file, with the hash of those bytes once it is packed against them.
     struct TChunkSource {
         std::shared_ptr<const TSourceFile> File;
         std::uint64_t Begin = 0;
         std::uint64_t End = 0;
         std::size_t Hash = 0;
     };
-    std::vector<TChunkSource> FChunkSources;
+    struct TPackedChunk {
+        TPackedBlock Block; // empty when not packed
+        std::unique_ptr<const TChunkSummary> Summary;
+        TChunkSource Source;
+    };
+    std::vector<TPackedChunk> FPacked;
     std::shared_ptr<const TSourceFile> FSourceFile;
     std::shared_ptr<const TSourceFile> FFollowedFile;
     std::uint64_t FFollowedOffset = 0;

@@ -45,6 +45,22 @@ QByteArray ReadAll(const QString &APath)
     return f.readAll();
 }
 
+QStringList MixedLines(int ACount)
+{
+    const char *words[] = {"alpha", "beta", "gamma", "delta"};
+    const char levels[] = "VDIWEF";
+    QStringList lines;
+    for (int i = 0; i < ACount; ++i)
+        lines.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
+                         .arg(i % 50)
+                         .arg(i % 7)
+                         .arg(QChar::fromLatin1(levels[i % 6]))
+                         .arg(i % 13)
+                         .arg(QString::fromLatin1(words[i % 4]))
+                         .arg(QString::fromLatin1(words[(i / 4) % 4])));
+    return lines;
+}
+
 } // namespace
 
 TEST(DisplayLogLineList, IncrementalUpdatesAndNotifications)
@@ -137,17 +153,7 @@ TEST(DisplayLogLineList, ParallelUpdateEqualsSequential)
     TDisplayLogLineList seq(&filter), par(&filter);
     seq.SetMaxThreads(1);
     par.SetMaxThreads(4);
-    const char *words[] = {"alpha", "beta", "gamma", "delta"};
-    const char levels[] = "VDIWEF";
-    QStringList batch;
-    for (int i = 0; i < 400000; ++i)
-        batch.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
-                         .arg(i % 50)
-                         .arg(i % 7)
-                         .arg(QChar::fromLatin1(levels[i % 6]))
-                         .arg(i % 13)
-                         .arg(QString::fromLatin1(words[i % 4]))
-                         .arg(QString::fromLatin1(words[(i / 4) % 4])));
+    const QStringList batch = MixedLines(400000);
     seq.AddLines(batch);
     par.AddLines(batch);
     seq.UpdateDisplayLog();
@@ -159,22 +165,6 @@ TEST(DisplayLogLineList, ParallelUpdateEqualsSequential)
 }
 
 namespace {
-
-QStringList MixedLines(int ACount)
-{
-    const char *words[] = {"alpha", "beta", "gamma", "delta"};
-    const char levels[] = "VDIWEF";
-    QStringList lines;
-    for (int i = 0; i < ACount; ++i)
-        lines.append(QStringLiteral("01-15 10:20:30.123 %1 %2 %3 Tag%4: %5 %6")
-                         .arg(i % 50)
-                         .arg(i % 7)
-                         .arg(QChar::fromLatin1(levels[i % 6]))
-                         .arg(i % 13)
-                         .arg(QString::fromLatin1(words[i % 4]))
-                         .arg(QString::fromLatin1(words[(i / 4) % 4])));
-    return lines;
-}
 
 std::vector<std::int32_t> Rows(const TDisplayLogLineList &AList)
 {

@@ -243,7 +243,7 @@ TEST(LogStore, SeveralThreadsReadPackedChunksAtOnce)
     EXPECT_EQ(bad.load(), 0u);
 }
 
-TEST(LogStore, ABlockPackedAgainHoldsTheSameBytesInLess)
+TEST(LogStore, ABlockPackedSmallOrAgainstItsFileHoldsTheSameBytesInLess)
 {
     std::mt19937 random(5);
     std::string text;
@@ -251,16 +251,29 @@ TEST(LogStore, ABlockPackedAgainHoldsTheSameBytesInLess)
         text += Threadtime(random, random() % 200) + '\n';
     const TPackedBlock fast = TPackedBlock::Pack(text.data(), text.size(), TPackLevel::Fast);
     ASSERT_FALSE(fast.IsEmpty());
-    const TPackedBlock small = fast.Repacked(TPackLevel::Small);
+    const TPackedBlock small = TPackedBlock::Pack(text.data(), text.size(), TPackLevel::Small);
     ASSERT_FALSE(small.IsEmpty());
     EXPECT_EQ(small.Level(), TPackLevel::Small);
     EXPECT_LT(small.PackedSize(), fast.PackedSize());
     std::string back(small.RawSize(), '\0');
     ASSERT_TRUE(small.UnpackTo(back.data()));
     EXPECT_EQ(back, text);
-    // Nothing to gain: no block, and the caller keeps the one it has.
-    EXPECT_TRUE(small.Repacked(TPackLevel::Small).IsEmpty());
-    EXPECT_TRUE(TPackedBlock().Repacked(TPackLevel::Small).IsEmpty());
+
+    // Against bytes that hold the same lines (a file's): smaller still, and unpacked only
+    // with those bytes.
+    const std::string file = "preamble\n" + text.substr(0, text.size() - 300);
+    const TPackedBlock against = TPackedBlock::PackAgainst(text.data(), text.size(), file.data(), file.size());
+    ASSERT_FALSE(against.IsEmpty());
+    EXPECT_EQ(against.DictSize(), file.size());
+    EXPECT_LT(against.PackedSize() * 3, small.PackedSize());
+    std::string again(against.RawSize(), '\0');
+    EXPECT_FALSE(against.UnpackTo(again.data()));
+    ASSERT_TRUE(against.UnpackTo(again.data(), file.data()));
+    EXPECT_EQ(again, text);
+    // No bytes to pack against, or more than LZ4 looks back at: no block.
+    EXPECT_TRUE(TPackedBlock::PackAgainst(text.data(), text.size(), file.data(), 0).IsEmpty());
+    const std::string wide(std::size_t{65} << 10, 'x');
+    EXPECT_TRUE(TPackedBlock::PackAgainst(text.data(), text.size(), wide.data(), wide.size()).IsEmpty());
 }
 
 TEST(LogStore, SettledStoreReadsBackTheSameInLess)
