@@ -113,15 +113,23 @@ TEST_F(EnumWindowX11, StoppingTheServerLeavesNoSocketBehind)
     // A socket there now is a newer server's only if that server holds the number's lock:
     // the file system may give a new socket the inode number of the removed one. A server
     // takes the lock before it makes its socket, so the socket is looked at first: a lock
-    // read afterwards is there for any newer socket seen.
-    struct stat After {};
-    const bool SameSocket = ::stat(Socket.constData(), &After) == 0 && After.st_ino == Before.st_ino;
-    QFile LockFile(Lock);
-    const qint64 LockOwner = LockFile.open(QIODevice::ReadOnly) ? LockFile.readAll().trimmed().toLongLong() : 0;
-    EXPECT_NE(LockOwner, ServerPid) << "the stopped server's lock is still there";
-    if (SameSocket) {
-        EXPECT_NE(LockOwner, 0) << "the stopped server's socket is still there";
+    // read afterwards is there for any newer socket seen, unless that server has ended in
+    // between too. A socket left behind stays without a lock, so it is looked at a few times.
+    const auto LockOwner = [&] {
+        QFile LockFile(Lock);
+        return LockFile.open(QIODevice::ReadOnly) ? LockFile.readAll().trimmed().toLongLong() : 0;
+    };
+    bool Left = true;
+    for (int Look = 0; Look < 10 && Left; ++Look) {
+        if (Look > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        struct stat After {};
+        const bool SameSocket = ::stat(Socket.constData(), &After) == 0 && After.st_ino == Before.st_ino;
+        const qint64 Owner = LockOwner();
+        EXPECT_NE(Owner, ServerPid) << "the stopped server's lock is still there";
+        Left = SameSocket && Owner == 0;
     }
+    EXPECT_FALSE(Left) << "the stopped server's socket is still there";
 }
 
 TEST_F(EnumWindowX11, ListsClientsWithNamesPlaceAndOwner)
