@@ -30,6 +30,10 @@ public:
     // An empty needle is found nowhere.
     [[nodiscard]] std::size_t FindIn(std::string_view AHay, std::size_t AFrom = 0) const;
     [[nodiscard]] bool IsIn(std::string_view AHay) const { return FindIn(AHay) != std::string_view::npos; }
+    // Sets bit i % 64 of AStarts[i / 64] for every i where an occurrence starts in AHay,
+    // and clears the others: AStarts holds (AHay.size() + 63) / 64 words. Overlapping
+    // occurrences all count. An empty needle is found nowhere.
+    void MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) const;
 
 private:
     bool EqualAt(const char *AHay) const;

@@ -13,6 +13,8 @@ namespace {
 
 // Below this many new records one thread is faster than starting several.
 constexpr std::int32_t ParallelUpdateFrom = 1 << 17;
+// Records per block of an update shared by several threads (about 150 chunks).
+constexpr std::int32_t UpdateBlockRecords = 1 << 16;
 // Rows per block of a search shared by several threads.
 constexpr std::int32_t FindBlockRows = 1 << 15;
 constexpr std::size_t SaveBufferBytes = std::size_t{4} << 20;
@@ -141,26 +143,47 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
             if (passes(i))
                 FDisplayLogLineNumberList.push_back(i);
     } else {
-        // Each thread tests one contiguous slice; slices are joined in order, so the
-        // result is exactly the sequential one. The filter and list are only read.
-        // Blocks of 1 MiB, mapped and unmapped directly, rather than vectors: a vector's
-        // doublings would leave tens of MB in the heaps of the worker threads after a
-        // re-filter of millions of rows.
-        std::vector<TChunkedVector<std::int32_t, 18>> hits(static_cast<std::size_t>(threads));
+        // Threads take blocks of records in turn, so a thread slowed by other work on the
+        // machine leaves its share to the others; the hits of each block are joined in block
+        // order, so the result is exactly the sequential one. The filter and list are only
+        // read. Hits gather in blocks of 1 MiB, mapped and unmapped directly, rather than in
+        // vectors: a vector's doublings would leave tens of MB in the heaps of the worker
+        // threads after a re-filter of millions of rows.
+        struct TBlockHits {
+            std::int32_t Block;
+            std::size_t Begin;
+            std::size_t End;
+        };
+        struct TThreadHits {
+            TChunkedVector<std::int32_t, 18> Rows;
+            std::vector<TBlockHits> Blocks;
+        };
+        std::vector<TThreadHits> hits(static_cast<std::size_t>(threads));
+        const std::int32_t blocks = (count + UpdateBlockRecords - 1) / UpdateBlockRecords;
+        std::atomic<std::int32_t> nextBlock{0};
         RunParallel(threads, [&](int t) {
-            const std::int32_t b = from + static_cast<std::int32_t>(std::int64_t{count} * t / threads);
-            const std::int32_t e = from + static_cast<std::int32_t>(std::int64_t{count} * (t + 1) / threads);
-            auto &out = hits[static_cast<std::size_t>(t)];
-            for (std::int32_t i = b; i < e; ++i)
-                if (passes(i))
-                    out.push_back(i);
+            TThreadHits &out = hits[static_cast<std::size_t>(t)];
+            for (std::int32_t block = nextBlock.fetch_add(1); block < blocks; block = nextBlock.fetch_add(1)) {
+                const std::int32_t b = from + block * UpdateBlockRecords;
+                const std::int32_t e = std::min(n, b + UpdateBlockRecords);
+                const std::size_t begin = out.Rows.size();
+                for (std::int32_t i = b; i < e; ++i)
+                    if (passes(i))
+                        out.Rows.push_back(i);
+                out.Blocks.push_back({block, begin, out.Rows.size()});
+            }
         });
-        for (auto &part : hits) {
-            part.ForEachRun(0, part.size(), [&](const std::int32_t *ARun, std::size_t ACount) {
+        std::vector<std::pair<std::size_t, TBlockHits>> order;
+        order.reserve(static_cast<std::size_t>(blocks));
+        for (std::size_t t = 0; t < hits.size(); ++t)
+            for (const TBlockHits &block : hits[t].Blocks)
+                order.emplace_back(t, block);
+        std::sort(order.begin(), order.end(),
+                  [](const auto &A, const auto &B) { return A.second.Block < B.second.Block; });
+        for (const auto &[t, block] : order)
+            hits[t].Rows.ForEachRun(block.Begin, block.End, [&](const std::int32_t *ARun, std::size_t ACount) {
                 FDisplayLogLineNumberList.append(ARun, ARun + ACount);
             });
-            part.clear();
-        }
     }
     FNextDisplayLogLineNumber = n;
     Notify();

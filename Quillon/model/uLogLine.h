@@ -354,6 +354,10 @@ private:
         return ChunkMayHold(chunk, ANeedle);
     }
     [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
+    // Where ANeedle starts in packed chunk AChunk, unpacked at ABase: a bit a byte, from the
+    // calling thread's memo (one chunk per needle slot).
+    [[nodiscard]] const std::uint64_t *NeedleStarts(std::size_t AChunk, const char *ABase,
+                                                    const TAsciiNeedle &ANeedle) const;
     // The head of the record at APlace for a read that ends within the call (a search).
     [[nodiscard]] const char *ScanHead(std::uint64_t APlace) const
     {

@@ -1,5 +1,6 @@
 // The record store under packing: lines whose chunks were packed read back exactly as
 // the line parsed on its own, whatever lies around a chunk's end.
+#include "uAsciiSearch.h"
 #include "uChunkSummary.h"
 #include "uDisplayLogLineList.h"
 #include "uLogFileReader.h"
@@ -341,6 +342,51 @@ TEST(ChunkSummary, NeverRulesOutATextTheChunkHolds)
     EXPECT_TRUE(small.MayContain(RunBitsOf("ACTIVITYmanager")));
 }
 
+// A filter marks where each term starts in a whole chunk at once: every start that a
+// search from each position finds, and no other, for needles short and long, on hays of
+// every length around the 64-byte words of the marks (and a full chunk).
+TEST(AsciiNeedle, MarksEveryStartTheSearchFinds)
+{
+    std::mt19937 random(11);
+    // Letters of both cases beside the bytes one bit away from them ('@' and '`', '[' and
+    // '{'), digits, blanks and bytes of multibyte characters: few letters, many near-hits.
+    const std::string alphabet = "aAbB@`[{^~09 :\x80\xC3\xA9zZ";
+    auto text = [&](std::size_t ALength) {
+        std::string hay(ALength, ' ');
+        for (char &c : hay)
+            c = alphabet[random() % alphabet.size()];
+        return hay;
+    };
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n < 200; ++n)
+        lengths.push_back(n);
+    lengths.push_back(65536);
+    std::vector<std::uint64_t> marks;
+    for (std::size_t n : lengths) {
+        const std::string hay = text(n);
+        for (std::size_t m : {1, 2, 3, 5, 15, 16, 17, 40}) {
+            for (bool matchCase : {false, true}) {
+                // A piece of the hay, its case changed at random, or random bytes.
+                std::string piece = n >= m && random() % 4 != 0 ? hay.substr(random() % (n - m + 1), m) : text(m);
+                for (char &c : piece)
+                    if (random() % 2 == 0)
+                        c = AsciiUpper(c);
+                const TAsciiNeedle needle(std::string_view(piece), matchCase);
+                marks.assign((n + 63) / 64 + 1, ~std::uint64_t{0});
+                needle.MarkStartsIn(hay, marks.data());
+                std::vector<std::size_t> want, got;
+                for (std::size_t at = needle.FindIn(hay); at != std::string_view::npos; at = needle.FindIn(hay, at + 1))
+                    want.push_back(at);
+                for (std::size_t at = 0; at < n; ++at)
+                    if ((marks[at / 64] >> (at % 64) & 1u) != 0)
+                        got.push_back(at);
+                ASSERT_EQ(got, want) << "hay " << n << " needle " << m << " case " << matchCase;
+                EXPECT_EQ(marks[(n + 63) / 64], ~std::uint64_t{0}) << "wrote past the marks";
+            }
+        }
+    }
+}
+
 TEST(LogStore, SearchesThatPassChunksByLoseNoHit)
 {
     // Rare texts in a few packed chunks, among lines that share most of their letters.
@@ -388,16 +434,39 @@ TEST(LogStore, SearchesThatPassChunksByLoseNoHit)
         EXPECT_EQ(got, want);
     }
 
-    // The filter over App and Body sees the same rows as the lines parsed on their own.
-    for (const char *term : {"rare-marker", "rare-marker word1", "-rare-marker"}) {
-        SCOPED_TRACE(term);
-        filter.SetFilter(QString::fromLatin1(term));
-        list.ClearDisplayLog();
-        list.UpdateDisplayLog();
-        std::int32_t want = 0;
-        for (const std::string &text : texts)
-            want += filter.IsMatch(TLogLine::CreateFromUtf8(text)) ? 1 : 0;
-        EXPECT_EQ(list.DisplayLogCount(), want);
+    // The filter over App, Body or both sees the same rows as the lines parsed on their own:
+    // also for terms that would match only across the ": " between the two, that begin or
+    // end a field, that are short or longer than 16 bytes.
+    const char *terms[] = {"rare-marker",
+                           "rare-marker word1",
+                           "-rare-marker",
+                           "tag7",
+                           "7: word",
+                           "g4:",
+                           "r: ",
+                           "1 ",
+                           "d",
+                           "+word99 +word98",
+                           "CAF\xC3\xA9 word",
+                           "rare-marker caf\xC3\xA9",
+                           "word12 word123 wor"};
+    for (const auto &[useApp, useBody] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+        filter.SetUseAppName(useApp);
+        filter.SetUseBodyName(useBody);
+        for (const char *term : terms) {
+            SCOPED_TRACE(std::string(term) + (useApp ? " app" : "") + (useBody ? " body" : ""));
+            filter.SetFilter(QString::fromUtf8(term));
+            list.ClearDisplayLog();
+            list.UpdateDisplayLog();
+            std::vector<std::int32_t> want;
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (filter.IsMatch(TLogLine::CreateFromUtf8(texts[i])))
+                    want.push_back(static_cast<std::int32_t>(i));
+            std::vector<std::int32_t> got;
+            for (std::int32_t r = 0; r < list.DisplayLogCount(); ++r)
+                got.push_back(list.GetIndexByRowIndex(RowIndex(r)).Value);
+            EXPECT_EQ(got, want);
+        }
     }
 }
 
