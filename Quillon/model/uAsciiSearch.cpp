@@ -206,8 +206,8 @@ void TAsciiNeedle::MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) c
     const std::size_t lastStart = n - m;
     MarkCandidates(AHay.data(), lastStart, {first, firstMask, last, lastMask, m - 1, second, secondMask, secondOffset},
                    AStarts);
-    // The first and last bytes decide a needle of one or two.
-    if (m <= 2)
+    // The first, second and last bytes decide a needle of up to three.
+    if (m <= 3)
         return;
 #if defined(__SSE2__)
     // A needle of up to 16 bytes is compared in one step where 16 bytes can be read.

@@ -1053,22 +1053,18 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
 bool TLogLineList::ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
 {
     TSkipMemo &memo = SkipMemo[ANeedle.Serial() % SkipMemoSlots];
-    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), true};
+    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), true, nullptr};
     if (const TChunkSummary *summary = FPacked[AChunk].Summary.get())
         memo.MayHold = summary->MayContain(ANeedle.RunBits());
     return memo.MayHold;
 }
 
 namespace {
-// Where a needle starts in the packed chunk a filter reads last, a bit a byte: a
-// re-filter then searches each chunk once per term instead of each record's text once
-// per term (a search per record costs its set-up and tail on every hundred bytes).
-struct TNeedleStarts {
-    std::uint64_t Store = 0;
-    std::size_t Chunk = 0;
-    std::uint64_t Needle = 0;
-    std::array<std::uint64_t, ChunkSize / 64> Bits{};
-};
+// Where a needle starts in the packed chunk a filter reads last, a bit a byte, per slot of
+// the skip memo: a re-filter then searches each chunk once per term instead of each
+// record's text once per term (a search per record costs its set-up and tail on every
+// hundred bytes).
+using TNeedleStarts = std::array<std::uint64_t, ChunkSize / 64>;
 std::array<TNeedleStarts, SkipMemoSlots> &ThreadNeedleStarts()
 {
     thread_local const auto starts = std::make_unique<std::array<TNeedleStarts, SkipMemoSlots>>();
@@ -1093,40 +1089,51 @@ bool AnyBitIn(const std::uint64_t *ABits, std::size_t AFirst, std::size_t ALast)
 }
 } // namespace
 
-const std::uint64_t *TLogLineList::NeedleStarts(std::size_t AChunk, const char *ABase,
-                                                const TAsciiNeedle &ANeedle) const
+const TSkipMemo &TLogLineList::MarkStarts(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
 {
-    TNeedleStarts &starts = ThreadNeedleStarts()[ANeedle.Serial() % SkipMemoSlots];
-    if (starts.Chunk != AChunk || starts.Needle != ANeedle.Serial() || starts.Store != FSerial.Value()) {
-        ANeedle.MarkStartsIn({ABase, FPacked[AChunk].Block.RawSize()}, starts.Bits.data());
-        starts.Store = FSerial.Value();
-        starts.Chunk = AChunk;
-        starts.Needle = ANeedle.Serial();
-    }
-    return starts.Bits.data();
+    const std::size_t slot = ANeedle.Serial() % SkipMemoSlots;
+    TSkipMemo &memo = SkipMemo[slot];
+    if (!ChunkMayHold(AChunk, ANeedle))
+        return memo;
+    TNeedleStarts &starts = ThreadNeedleStarts()[slot];
+    ANeedle.MarkStartsIn({ScanHead(std::uint64_t{AChunk} << 32), FPacked[AChunk].Block.RawSize()}, starts.data());
+    memo.Starts = starts.data();
+    return memo;
 }
 
 bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const
 {
+    const std::uint64_t place = Place(AIndex);
+    const std::size_t chunk = place >> 32;
+    if (FChunkBase[chunk] == nullptr && !ANeedle.IsEmpty()) {
+        // A packed chunk never changes: where the needle starts in it is found once.
+        const TSkipMemo *memo = &SkipMemo[ANeedle.Serial() % SkipMemoSlots];
+        if (memo->Chunk != chunk || memo->Needle != ANeedle.Serial() || memo->Store != FSerial.Value() ||
+            (memo->MayHold && memo->Starts == nullptr))
+            memo = &MarkStarts(chunk, ANeedle);
+        if (!memo->MayHold)
+            return false;
+        const char *head = ScanHead(place);
+        const THead h = ReadHead(head);
+        if (h.Kind == TRecordKind::Compact) {
+            const std::size_t line = (place & OffsetMask) + CompactHeadBytes;
+            const auto startsIn = [&](std::size_t ABegin, std::size_t AEnd) {
+                return AEnd >= ABegin + ANeedle.Size() &&
+                       AnyBitIn(memo->Starts, line + ABegin, line + AEnd - ANeedle.Size());
+            };
+            const bool hasApp = h.F[9] != NoColon;
+            const std::size_t bodyBegin = hasApp ? h.F[9] + 2u : h.F[8];
+            return (AInApp && hasApp && startsIn(h.F[8], h.F[9])) || (AInBody && startsIn(bodyBegin, h.Length));
+        }
+        return (AInApp && ANeedle.IsIn(FieldAt(head, TLogField::App))) ||
+               (AInBody && ANeedle.IsIn(FieldAt(head, TLogField::Body)));
+    }
     // Only texts of three bytes or more are ever ruled out, and those occur nowhere but
     // in the stored bytes ("?" and " " of lines that did not parse are shorter).
-    const std::uint64_t place = Place(AIndex);
     if (!MayHold(place, ANeedle))
         return false;
     const char *head = ScanHead(place);
     const THead h = ReadHead(head);
-    const std::size_t chunk = place >> 32;
-    if (h.Kind == TRecordKind::Compact && FChunkBase[chunk] == nullptr && !ANeedle.IsEmpty()) {
-        // A packed chunk never changes: where the needle starts in it is found once.
-        const std::size_t line = (place & OffsetMask) + CompactHeadBytes;
-        const std::uint64_t *starts = NeedleStarts(chunk, head - (place & OffsetMask), ANeedle);
-        const auto startsIn = [&](std::size_t ABegin, std::size_t AEnd) {
-            return AEnd >= ABegin + ANeedle.Size() && AnyBitIn(starts, line + ABegin, line + AEnd - ANeedle.Size());
-        };
-        const bool hasApp = h.F[9] != NoColon;
-        const std::size_t bodyBegin = hasApp ? h.F[9] + 2u : h.F[8];
-        return (AInApp && hasApp && startsIn(h.F[8], h.F[9])) || (AInBody && startsIn(bodyBegin, h.Length));
-    }
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
         // a hit counts only when it lies wholly inside one of the two.

@@ -195,6 +195,8 @@ struct TSkipMemo {
     std::size_t Chunk = 0;
     std::uint64_t Needle = 0;
     bool MayHold = true;
+    // Where the needle starts in the chunk, a bit a byte, once a filter marked them.
+    const std::uint64_t *Starts = nullptr;
 };
 inline constexpr std::size_t SkipMemoSlots = 4;
 inline thread_local std::array<TSkipMemo, SkipMemoSlots> SkipMemo;
@@ -354,10 +356,9 @@ private:
         return ChunkMayHold(chunk, ANeedle);
     }
     [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
-    // Where ANeedle starts in packed chunk AChunk, unpacked at ABase: a bit a byte, from the
-    // calling thread's memo (one chunk per needle slot).
-    [[nodiscard]] const std::uint64_t *NeedleStarts(std::size_t AChunk, const char *ABase,
-                                                    const TAsciiNeedle &ANeedle) const;
+    // The calling thread's memo of ANeedle in packed chunk AChunk with the needle's starts
+    // marked, unless the summary rules the needle out.
+    const logline_detail::TSkipMemo &MarkStarts(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
     // The head of the record at APlace for a read that ends within the call (a search).
     [[nodiscard]] const char *ScanHead(std::uint64_t APlace) const
     {
