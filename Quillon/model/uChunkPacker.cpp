@@ -79,10 +79,11 @@ public:
     void Push(TJob AJob)
     {
         bool start = false;
+        const bool repack = !AJob.Repack.IsEmpty();
         {
             const std::lock_guard lock(FLock);
-            (AJob.Repack.IsEmpty() ? FJobs : FRepacks).push_back(std::move(AJob));
-            start = FRunning < MaxThreads() && FJobs.size() + FRepacks.size() > FIdle;
+            (repack ? FRepacks : FJobs).push_back(std::move(AJob));
+            start = FRunning < MaxThreads(repack) && FJobs.size() + FRepacks.size() > FIdle;
             if (start)
                 ++FRunning;
         }
@@ -112,7 +113,15 @@ public:
     }
 
 private:
-    static unsigned MaxThreads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
+    // New chunks start two helpers at most: two keep up with a load, and more slow the
+    // thread that appends (their caches and memory traffic beside it; measured: parse and
+    // append of 1 M lines took 1.2-1.5 times as long with four). Packing again, when the
+    // program is idle, starts up to four.
+    static unsigned MaxThreads(bool ARepack)
+    {
+        const unsigned all = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+        return ARepack ? all : std::min(all, 2u);
+    }
 
     void Run()
     {
