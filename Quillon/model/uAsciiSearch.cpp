@@ -172,8 +172,10 @@ __attribute__((target("avx2"))) std::size_t MarkCandidatesAvx2(const char *AHay,
 const bool HasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
-// The whole words of candidates at once where the processor allows, the rest a byte at a time.
-void MarkCandidates(const char *AHay, std::size_t ALast, const TEndBytes &AEnds, std::uint64_t *AStarts)
+// The whole words of candidates at once where the processor allows, the rest a byte at a
+// time; the words after them, up to AWords, are cleared.
+void MarkCandidates(const char *AHay, std::size_t ALast, const TEndBytes &AEnds, std::uint64_t *AStarts,
+                    std::size_t AWords)
 {
     std::size_t i = 0;
 #if defined(SUITE_AVX2_CANDIDATES)
@@ -184,6 +186,7 @@ void MarkCandidates(const char *AHay, std::size_t ALast, const TEndBytes &AEnds,
 #if defined(__SSE2__)
         i = MarkCandidatesSse2(AHay, ALast, AEnds, AStarts);
 #endif
+    std::fill(AStarts + i / 64, AStarts + AWords, std::uint64_t{0});
     MarkCandidatesPlain(AHay, i, ALast, AEnds, AStarts);
 }
 } // namespace
@@ -192,9 +195,11 @@ void TAsciiNeedle::MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) c
 {
     const std::size_t m = FNeedle.size();
     const std::size_t n = AHay.size();
-    std::fill_n(AStarts, (n + 63) / 64, std::uint64_t{0});
-    if (m == 0 || n < m)
+    const std::size_t words = (n + 63) / 64;
+    if (m == 0 || n < m) {
+        std::fill_n(AStarts, words, std::uint64_t{0});
         return;
+    }
     const auto ends = [&](char c) {
         const bool fold = !FMatchCase && IsAsciiLetter(c);
         return std::pair<char, char>(fold ? static_cast<char>(c | 0x20) : c, fold ? 0x20 : 0);
@@ -205,7 +210,7 @@ void TAsciiNeedle::MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) c
     const auto [second, secondMask] = ends(FNeedle[secondOffset]);
     const std::size_t lastStart = n - m;
     MarkCandidates(AHay.data(), lastStart, {first, firstMask, last, lastMask, m - 1, second, secondMask, secondOffset},
-                   AStarts);
+                   AStarts, words);
     // The first, second and last bytes decide a needle of up to three.
     if (m <= 3)
         return;
