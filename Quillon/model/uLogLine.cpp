@@ -470,26 +470,26 @@ bool TLogLine::FindText(QStringView S, bool AMatchCase) const
     return false;
 }
 
+namespace {
+// A level's first character, either case, looked up rather than switched on: levels come in
+// no order, and a switch mispredicts on most lines.
+constexpr std::array<TLogLevel, 256> LevelOfChar = [] {
+    std::array<TLogLevel, 256> levels{};
+    levels.fill(TLogLevel::None);
+    const std::pair<char, TLogLevel> named[] = {{'V', TLogLevel::Verbose}, {'D', TLogLevel::Debug},
+                                                {'I', TLogLevel::Info},    {'W', TLogLevel::Warn},
+                                                {'E', TLogLevel::Error},   {'F', TLogLevel::Fatal}};
+    for (const auto &[c, level] : named) {
+        levels[static_cast<unsigned char>(c)] = level;
+        levels[static_cast<unsigned char>(c | 0x20)] = level;
+    }
+    return levels;
+}();
+} // namespace
+
 TLogLevel GetLogLevel(std::string_view ALevelText)
 {
-    if (ALevelText.empty())
-        return TLogLevel::None;
-    switch (AsciiUpper(ALevelText.front())) {
-    case 'V':
-        return TLogLevel::Verbose;
-    case 'D':
-        return TLogLevel::Debug;
-    case 'I':
-        return TLogLevel::Info;
-    case 'W':
-        return TLogLevel::Warn;
-    case 'E':
-        return TLogLevel::Error;
-    case 'F':
-        return TLogLevel::Fatal;
-    default:
-        return TLogLevel::None;
-    }
+    return ALevelText.empty() ? TLogLevel::None : LevelOfChar[static_cast<unsigned char>(ALevelText.front())];
 }
 
 TLogLevel GetLogLevel(const TLogLine &ALogLine)
