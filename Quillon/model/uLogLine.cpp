@@ -1105,11 +1105,20 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
 {
     const std::uint64_t place = Place(AIndex);
     const std::size_t chunk = place >> 32;
+    const TSkipMemo *memo = &SkipMemo[ANeedle.Serial() % SkipMemoSlots];
+    const bool sameChunk = memo->Chunk == chunk && memo->Store == FSerial.Value();
+    if (sameChunk && memo->Needle != ANeedle.Serial() && memo->Starts != nullptr) {
+        // Another term of this search marked this chunk in the same slot (a filter of more
+        // terms than slots): taking the slot over for every record would mark the chunk
+        // again each time, so this term reads the record's text.
+        const TChunkSummary *summary = FPacked[chunk].Summary.get();
+        if (summary != nullptr && !summary->MayContain(ANeedle.RunBits()))
+            return false;
+        return RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
+    }
     if (FChunkBase[chunk] == nullptr && !ANeedle.IsEmpty()) {
         // A packed chunk never changes: where the needle starts in it is found once.
-        const TSkipMemo *memo = &SkipMemo[ANeedle.Serial() % SkipMemoSlots];
-        if (memo->Chunk != chunk || memo->Needle != ANeedle.Serial() || memo->Store != FSerial.Value() ||
-            (memo->MayHold && memo->Starts == nullptr))
+        if (!sameChunk || memo->Needle != ANeedle.Serial() || (memo->MayHold && memo->Starts == nullptr))
             memo = &MarkStarts(chunk, ANeedle);
         if (!memo->MayHold)
             return false;
@@ -1125,15 +1134,18 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
             const std::size_t bodyBegin = hasApp ? h.F[9] + 2u : h.F[8];
             return (AInApp && hasApp && startsIn(h.F[8], h.F[9])) || (AInBody && startsIn(bodyBegin, h.Length));
         }
-        return (AInApp && ANeedle.IsIn(FieldAt(head, TLogField::App))) ||
-               (AInBody && ANeedle.IsIn(FieldAt(head, TLogField::Body)));
+        return RecordTextContains(head, ANeedle, AInApp, AInBody);
     }
     // Only texts of three bytes or more are ever ruled out, and those occur nowhere but
     // in the stored bytes ("?" and " " of lines that did not parse are shorter).
     if (!MayHold(place, ANeedle))
         return false;
-    const char *head = ScanHead(place);
-    const THead h = ReadHead(head);
+    return RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
+}
+
+bool TLogLineList::RecordTextContains(const char *AHead, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody)
+{
+    const THead h = ReadHead(AHead);
     if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
         // App, ": " and Body stand together at the end of the line: one scan, and
         // a hit counts only when it lies wholly inside one of the two.
@@ -1148,8 +1160,8 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
                 return true;
         return false;
     }
-    return (AInApp && ANeedle.IsIn(FieldAt(head, TLogField::App))) ||
-           (AInBody && ANeedle.IsIn(FieldAt(head, TLogField::Body)));
+    return (AInApp && ANeedle.IsIn(FieldAt(AHead, TLogField::App))) ||
+           (AInBody && ANeedle.IsIn(FieldAt(AHead, TLogField::Body)));
 }
 
 bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)

@@ -356,6 +356,9 @@ private:
         return ChunkMayHold(chunk, ANeedle);
     }
     [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
+    // TextContains on the record whose head is at AHead, searching its text.
+    [[nodiscard]] static bool RecordTextContains(const char *AHead, const TAsciiNeedle &ANeedle, bool AInApp,
+                                                 bool AInBody);
     // The calling thread's memo of ANeedle in packed chunk AChunk with the needle's starts
     // marked, unless the summary rules the needle out.
     const logline_detail::TSkipMemo &MarkStarts(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;

@@ -437,19 +437,10 @@ TEST(LogStore, SearchesThatPassChunksByLoseNoHit)
     // The filter over App, Body or both sees the same rows as the lines parsed on their own:
     // also for terms that would match only across the ": " between the two, that begin or
     // end a field, that are short or longer than 16 bytes.
-    const char *terms[] = {"rare-marker",
-                           "rare-marker word1",
-                           "-rare-marker",
-                           "tag7",
-                           "7: word",
-                           "g4:",
-                           "r: ",
-                           "1 ",
-                           "d",
-                           "+word99 +word98",
-                           "CAF\xC3\xA9 word",
-                           "rare-marker caf\xC3\xA9",
-                           "word12 word123 wor"};
+    const char *terms[] = {"rare-marker", "rare-marker word1", "-rare-marker", "tag7", "7: word", "g4:", "r: ", "1 ",
+                           "d", "+word99 +word98", "CAF\xC3\xA9 word", "rare-marker caf\xC3\xA9", "word12 word123 wor",
+                           // More terms than a thread keeps marks for at once.
+                           "word1 word2 word3 word4 word5 -word6 word7"};
     for (const auto &[useApp, useBody] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
         filter.SetUseAppName(useApp);
         filter.SetUseBodyName(useBody);
