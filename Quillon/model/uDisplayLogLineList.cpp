@@ -150,38 +150,28 @@ void TDisplayLogLineList::TestUpTo(std::int32_t AEnd)
         // vectors: a vector's doublings would leave tens of MB in the heaps of the worker
         // threads after a re-filter of millions of rows.
         struct TBlockHits {
-            std::int32_t Block;
-            std::size_t Begin;
-            std::size_t End;
+            std::size_t Thread = 0; // whose rows hold them
+            std::size_t Begin = 0;
+            std::size_t End = 0;
         };
-        struct TThreadHits {
-            TChunkedVector<std::int32_t, 18> Rows;
-            std::vector<TBlockHits> Blocks;
-        };
-        std::vector<TThreadHits> hits(static_cast<std::size_t>(threads));
+        std::vector<TChunkedVector<std::int32_t, 18>> rows(static_cast<std::size_t>(threads));
         const std::int32_t blocks = (count + UpdateBlockRecords - 1) / UpdateBlockRecords;
+        std::vector<TBlockHits> blockHits(static_cast<std::size_t>(blocks)); // each written by its one taker
         std::atomic<std::int32_t> nextBlock{0};
         RunParallel(threads, [&](int t) {
-            TThreadHits &out = hits[static_cast<std::size_t>(t)];
+            auto &out = rows[static_cast<std::size_t>(t)];
             for (std::int32_t block = nextBlock.fetch_add(1); block < blocks; block = nextBlock.fetch_add(1)) {
                 const std::int32_t b = from + block * UpdateBlockRecords;
                 const std::int32_t e = std::min(n, b + UpdateBlockRecords);
-                const std::size_t begin = out.Rows.size();
+                const std::size_t begin = out.size();
                 for (std::int32_t i = b; i < e; ++i)
                     if (passes(i))
-                        out.Rows.push_back(i);
-                out.Blocks.push_back({block, begin, out.Rows.size()});
+                        out.push_back(i);
+                blockHits[static_cast<std::size_t>(block)] = {static_cast<std::size_t>(t), begin, out.size()};
             }
         });
-        std::vector<std::pair<std::size_t, TBlockHits>> order;
-        order.reserve(static_cast<std::size_t>(blocks));
-        for (std::size_t t = 0; t < hits.size(); ++t)
-            for (const TBlockHits &block : hits[t].Blocks)
-                order.emplace_back(t, block);
-        std::sort(order.begin(), order.end(),
-                  [](const auto &A, const auto &B) { return A.second.Block < B.second.Block; });
-        for (const auto &[t, block] : order)
-            hits[t].Rows.ForEachRun(block.Begin, block.End, [&](const std::int32_t *ARun, std::size_t ACount) {
+        for (const TBlockHits &block : blockHits)
+            rows[block.Thread].ForEachRun(block.Begin, block.End, [&](const std::int32_t *ARun, std::size_t ACount) {
                 FDisplayLogLineNumberList.append(ARun, ARun + ACount);
             });
     }

@@ -1053,10 +1053,14 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
 bool TLogLineList::ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
 {
     TSkipMemo &memo = SkipMemo[ANeedle.Serial() % SkipMemoSlots];
-    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), true, nullptr};
-    if (const TChunkSummary *summary = FPacked[AChunk].Summary.get())
-        memo.MayHold = summary->MayContain(ANeedle.RunBits());
+    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), SummaryMayHold(AChunk, ANeedle), nullptr};
     return memo.MayHold;
+}
+
+bool TLogLineList::SummaryMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
+{
+    const TChunkSummary *summary = FPacked[AChunk].Summary.get();
+    return summary == nullptr || summary->MayContain(ANeedle.RunBits());
 }
 
 namespace {
@@ -1111,10 +1115,7 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
         // Another term of this search marked this chunk in the same slot (a filter of more
         // terms than slots): taking the slot over for every record would mark the chunk
         // again each time, so this term reads the record's text.
-        const TChunkSummary *summary = FPacked[chunk].Summary.get();
-        if (summary != nullptr && !summary->MayContain(ANeedle.RunBits()))
-            return false;
-        return RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
+        return SummaryMayHold(chunk, ANeedle) && RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
     }
     if (FChunkBase[chunk] == nullptr && !ANeedle.IsEmpty()) {
         // A packed chunk never changes: where the needle starts in it is found once.

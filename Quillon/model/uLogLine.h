@@ -356,6 +356,8 @@ private:
         return ChunkMayHold(chunk, ANeedle);
     }
     [[nodiscard]] bool ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
+    // False when packed chunk AChunk's summary rules ANeedle out (no memo kept).
+    [[nodiscard]] bool SummaryMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const;
     // TextContains on the record whose head is at AHead, searching its text.
     [[nodiscard]] static bool RecordTextContains(const char *AHead, const TAsciiNeedle &ANeedle, bool AInApp,
                                                  bool AInBody);
