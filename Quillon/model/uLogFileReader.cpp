@@ -1,9 +1,10 @@
 #include "uLogFileReader.h"
 
 #include "uBigAlloc.h"
+#include "uSourceFile.h"
 
+#include <QByteArrayView>
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -109,30 +110,24 @@ bool Cancelled(const std::atomic<bool> *ACancel)
 
 // Reads [Begin, End) of the file. Parts other than the last end right after a LF,
 // so no line crosses two parts.
-void ReadPart(const QString &AFileName, TPart &APart, std::atomic<qint64> &ADone, const std::atomic<bool> *ACancel,
+void ReadPart(const TSourceFile &AFile, TPart &APart, std::atomic<qint64> &ADone, const std::atomic<bool> *ACancel,
               const std::function<void()> &AAfterChunk)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(APart.Begin)) {
-        APart.Error = file.errorString();
-        return;
-    }
     TLineSplitter splitter(APart.List, static_cast<std::uint64_t>(APart.Begin));
     // The read buffer comes straight from the system and goes back to it: a heap buffer
     // of this size, freed on a helper thread, stays in that thread's heap, and a load
     // in parts held tens of megabytes more than the same lines received from logcat.
     const TBigBlock<char> buffer = MakeBigBlock<char>(static_cast<std::size_t>(kReadChunk));
-    qint64 left = APart.End - APart.Begin;
-    while (left > 0) {
+    qint64 at = APart.Begin;
+    while (at < APart.End) {
         if (Cancelled(ACancel))
             return;
-        const qint64 got = file.read(buffer.get(), std::min(left, kReadChunk));
-        if (got <= 0) {
-            if (got < 0 || file.error() != QFileDevice::NoError)
-                APart.Error = file.errorString();
-            break; // a file that shrank meanwhile ends here
-        }
-        left -= got;
+        const std::int64_t got =
+            AFile.ReadUpTo(static_cast<std::uint64_t>(at), buffer.get(),
+                           static_cast<std::size_t>(std::min(APart.End - at, kReadChunk)), &APart.Error);
+        if (got <= 0)
+            break; // an error, or a file that shrank meanwhile ends here
+        at += got;
         splitter.Feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
         ADone += got;
         if (AAfterChunk)
@@ -142,19 +137,17 @@ void ReadPart(const QString &AFileName, TPart &APart, std::atomic<qint64> &ADone
 }
 
 // The position after the first LF at or after AFrom; AEnd when there is none.
-qint64 NextLineStart(QFile &AFile, qint64 AFrom, qint64 AEnd)
+qint64 NextLineStart(const TSourceFile &AFile, qint64 AFrom, qint64 AEnd)
 {
-    if (!AFile.seek(AFrom))
-        return AEnd;
-    qint64 pos = AFrom;
-    while (pos < AEnd) {
-        const QByteArray block = AFile.read(64 * 1024);
-        if (block.isEmpty())
+    std::string block(64 * 1024, '\0');
+    for (qint64 pos = AFrom; pos < AEnd;) {
+        const std::int64_t got = AFile.ReadUpTo(static_cast<std::uint64_t>(pos), block.data(), block.size());
+        if (got <= 0)
             return AEnd;
-        const qsizetype lf = block.indexOf('\n');
-        if (lf >= 0)
-            return pos + lf + 1;
-        pos += block.size();
+        const std::size_t lf = std::string_view(block.data(), static_cast<std::size_t>(got)).find('\n');
+        if (lf != std::string_view::npos)
+            return pos + static_cast<qint64>(lf) + 1;
+        pos += got;
     }
     return AEnd;
 }
@@ -217,28 +210,27 @@ private:
 
 // A file in another Unicode encoding, decoded piece by piece so that the read reports its
 // progress and keeps a cancel like a UTF-8 one. Empty with AReason set on a read error.
-std::unique_ptr<TLogLineList> ReadOtherUnicode(QFile &AFile, QStringConverter::Encoding AEncoding,
+std::unique_ptr<TLogLineList> ReadOtherUnicode(const TSourceFile &AFile, QStringConverter::Encoding AEncoding,
                                                const std::function<void(qint64 ADone)> &AAfterChunk,
                                                const std::atomic<bool> *ACancel, QString &AReason)
 {
     auto list = std::make_unique<TLogLineList>();
     TTextLineSplitter splitter(*list);
     QStringDecoder decoder(AEncoding);
+    QByteArray chunk(kReadChunk, Qt::Uninitialized);
     qint64 done = 0;
     while (true) {
         if (Cancelled(ACancel))
             return nullptr;
-        const QByteArray chunk = AFile.read(kReadChunk);
-        if (chunk.isEmpty()) {
-            if (AFile.error() != QFileDevice::NoError) {
-                AReason = AFile.errorString();
-                return nullptr;
-            }
+        const std::int64_t got = AFile.ReadUpTo(static_cast<std::uint64_t>(done), chunk.data(),
+                                                static_cast<std::size_t>(chunk.size()), &AReason);
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
             break;
-        }
-        const QString text = decoder.decode(chunk);
+        const QString text = decoder.decode(QByteArrayView(chunk.constData(), static_cast<qsizetype>(got)));
         splitter.Feed(text);
-        done += chunk.size();
+        done += got;
         AAfterChunk(done);
     }
     splitter.Finish();
@@ -263,20 +255,30 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName, const std::f
             *AError = FileError(cannotOpen, AFileName, notRegular);
         return nullptr;
     }
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // One open for the whole read, which every part reads from: the file may be renamed or
+    // replaced meanwhile (a running session's own file when its session ends), and the
+    // records read from it later too.
+    QString reason;
+    const std::shared_ptr<const TSourceFile> source = TSourceFile::Open(AFileName, &reason);
+    if (source == nullptr) {
         if (AError != nullptr)
-            *AError = FileError(cannotOpen, AFileName, file.errorString());
+            *AError = FileError(cannotOpen, AFileName, reason);
         return nullptr;
     }
-    const QByteArray head = file.peek(4);
-    const qint64 size = file.size();
+    char headBytes[4] = {};
+    const std::int64_t headSize = source->ReadUpTo(0, headBytes, sizeof headBytes, &reason);
+    if (headSize < 0) {
+        if (AError != nullptr)
+            *AError = FileError(cannotRead, AFileName, reason);
+        return nullptr;
+    }
+    const QByteArray head(headBytes, static_cast<qsizetype>(headSize));
+    const auto size = static_cast<qint64>(source->Size());
     if (HasOtherUnicodeBom(head)) {
         const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(head);
         if (encoding) {
-            QString reason;
             std::unique_ptr<TLogLineList> list = ReadOtherUnicode(
-                file, *encoding,
+                *source, *encoding,
                 [&](qint64 ADone) {
                     if (AProgress && size > 0)
                         AProgress(static_cast<int>(std::min<qint64>(ADone * 100 / size, 100)));
@@ -295,16 +297,13 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName, const std::f
     if (size - start >= kParallelFrom) {
         const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxParts);
         for (unsigned k = 1; k < parts; ++k) {
-            const qint64 next = NextLineStart(file, start + (size - start) * k / parts, size);
+            const qint64 next = NextLineStart(*source, start + (size - start) * k / parts, size);
             if (next > bounds.back() && next < size)
                 bounds.push_back(next);
         }
     }
     bounds.push_back(std::max(size, start));
-    file.close();
 
-    // Kept open by the records: their chunks are packed against it later.
-    const std::shared_ptr<const TSourceFile> source = TSourceFile::Open(AFileName);
     std::vector<TPart> parts(bounds.size() - 1);
     for (std::size_t k = 0; k < parts.size(); ++k) {
         parts[k].Begin = bounds[k];
@@ -320,9 +319,9 @@ std::unique_ptr<TLogLineList> ReadLogFile(const QString &AFileName, const std::f
     };
     std::vector<std::thread> helpers;
     for (std::size_t k = 1; k < parts.size(); ++k)
-        helpers.emplace_back([&, k] { ReadPart(AFileName, parts[k], done, ACancel, {}); });
+        helpers.emplace_back([&, k] { ReadPart(*source, parts[k], done, ACancel, {}); });
     // The calling thread reads the first part and reports for all of them.
-    ReadPart(AFileName, parts[0], done, ACancel, report);
+    ReadPart(*source, parts[0], done, ACancel, report);
     for (std::thread &helper : helpers)
         helper.join();
     for (const TPart &part : parts) {

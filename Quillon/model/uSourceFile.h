@@ -12,8 +12,8 @@
 // the file; whoever reads checks what comes back.
 class TSourceFile {
 public:
-    // Null when the file cannot be opened.
-    [[nodiscard]] static std::shared_ptr<const TSourceFile> Open(const QString &AFileName);
+    // Null when the file cannot be opened, with the system's reason in AReason when given.
+    [[nodiscard]] static std::shared_ptr<const TSourceFile> Open(const QString &AFileName, QString *AReason = nullptr);
     ~TSourceFile();
     TSourceFile(const TSourceFile &) = delete;
     TSourceFile &operator=(const TSourceFile &) = delete;
@@ -22,6 +22,10 @@ public:
     [[nodiscard]] std::uint64_t Size() const;
     // Reads exactly ASize bytes at AOffset; false on an error or when the file is shorter.
     [[nodiscard]] bool ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const;
+    // Reads up to ASize bytes at AOffset: fewer only where the file ends; -1 on an error,
+    // with the system's reason in AReason when given.
+    [[nodiscard]] std::int64_t ReadUpTo(std::uint64_t AOffset, char *ADst, std::size_t ASize,
+                                        QString *AReason = nullptr) const;
 
 private:
     struct TImpl; // the system's file, one per platform

@@ -52,6 +52,11 @@ TEST(PositionalFile, ThreadsReadAnyPlaceAtOnce)
     EXPECT_FALSE(File.ReadAt(Bytes.size() - 10, Tail.data(), Tail.size()));
     EXPECT_TRUE(File.ReadAt(Bytes.size() - 10, Tail.data(), 10));
     EXPECT_EQ(Tail.substr(0, 10), Bytes.substr(Bytes.size() - 10));
+    // A read up to a size stops where the file ends, without an error.
+    Tail.assign(100, '\0');
+    EXPECT_EQ(File.ReadUpTo(Bytes.size() - 10, Tail.data(), Tail.size()), 10);
+    EXPECT_EQ(Tail.substr(0, 10), Bytes.substr(Bytes.size() - 10));
+    EXPECT_EQ(File.ReadUpTo(Bytes.size() + 5, Tail.data(), Tail.size()), 0);
 }
 
 TEST(PositionalFile, OthersStillWriteAndDeleteTheFile)
@@ -67,8 +72,11 @@ TEST(PositionalFile, OthersStillWriteAndDeleteTheFile)
     EXPECT_EQ(Got, "FIRST");
     EXPECT_TRUE(::DeleteFileW(Path.c_str()));
     TWinPositionalFile Missing;
-    EXPECT_FALSE(Missing.Open(Dir.File(L"none.log")));
+    unsigned long Error = 0;
+    EXPECT_FALSE(Missing.Open(Dir.File(L"none.log"), &Error));
+    EXPECT_EQ(Error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(Missing.ReadAt(0, Got.data(), 1));
+    EXPECT_EQ(Missing.ReadUpTo(0, Got.data(), 1), -1);
     EXPECT_EQ(Missing.Size(), 0u);
 }
 

@@ -15,12 +15,16 @@ public:
     TWinPositionalFile(const TWinPositionalFile &) = delete;
     TWinPositionalFile &operator=(const TWinPositionalFile &) = delete;
 
-    // False when the file cannot be opened for reading.
-    bool Open(const std::wstring &FileName);
+    // False when the file cannot be opened for reading, with the system's error code in
+    // Error when given.
+    bool Open(const std::wstring &FileName, unsigned long *Error = nullptr);
     // Its size now; 0 when it cannot be had.
     std::uint64_t Size() const;
     // Reads exactly Size bytes at Offset; false on an error or when the file is shorter.
     bool ReadAt(std::uint64_t Offset, char *Dst, std::size_t Size) const;
+    // Reads up to Size bytes at Offset: fewer only where the file ends; -1 on an error,
+    // with the system's error code in Error when given.
+    std::int64_t ReadUpTo(std::uint64_t Offset, char *Dst, std::size_t Size, unsigned long *Error = nullptr) const;
 
 private:
     void *FHandle = nullptr;
