@@ -1,21 +1,29 @@
 #include "uLogFileReader.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
+
+QString WriteLog(const QTemporaryDir &ADir, const QString &AName, const QByteArray &ABytes)
+{
+    const QString path = ADir.filePath(AName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
 
 // Old-style files end their lines with CR alone, so a read chunk holds no LF at all. Each
 // line must cost its own length, not the rest of the chunk: a 9 MB file of short lines
 // crosses two chunk boundaries and still reads at once.
 TEST(ReadLogFile, LinesEndedByCarriageReturnsOnly)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cr.log"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray bytes;
     int count = 0;
     while (bytes.size() < (qsizetype{9} << 20)) {
@@ -24,8 +32,8 @@ TEST(ReadLogFile, LinesEndedByCarriageReturnsOnly)
         bytes += '\r';
     }
     bytes += "tail";
-    file.write(bytes);
-    file.close();
+    QTemporaryDir dir;
+    const QString path = WriteLog(dir, QStringLiteral("cr.log"), bytes);
 
     QString error;
     const std::unique_ptr<TLogLineList> list = ReadLogFile(path, {}, nullptr, &error);
@@ -41,20 +49,19 @@ TEST(ReadLogFile, LinesEndedByCarriageReturnsOnly)
 // later (its chunks packed against it) keep the file they opened.
 TEST(ReadLogFile, KeepsReadingTheFileItOpenedWhenItIsRenamedAndRemoved)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("20261231-114500-emulator-5554.open.log"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray bytes;
-    int count = 0;
-    // Large enough to be read in parts.
+    QStringList bodies;
+    // Large enough to be read in parts; numbers that do not repeat, so the chunks pack far
+    // smaller against the file than alone and are read back from it.
+    std::uint64_t random = 12345;
     while (bytes.size() < (qsizetype{20} << 20)) {
-        bytes += "12-31 11:45:00.123  1234  5678 I ActivityManager: service pid ";
-        bytes += QByteArray::number(count++);
-        bytes += '\n';
+        random = random * 6364136223846793005u + 1442695040888963407u;
+        bodies << QStringLiteral("service pid %1 %2").arg(bodies.size()).arg(random, 16, 16, QLatin1Char('0'));
+        bytes += "12-31 11:45:00.123  1234  5678 I ActivityManager: " + bodies.back().toLatin1() + '\n';
     }
-    file.write(bytes);
-    file.close();
+    const int count = static_cast<int>(bodies.size());
+    QTemporaryDir dir;
+    const QString path = WriteLog(dir, QStringLiteral("20261231-114500-emulator-5554.open.log"), bytes);
 
     const QString renamed = dir.filePath(QStringLiteral("20261231-114500-emulator-5554.log"));
     bool moved = false;
@@ -70,10 +77,10 @@ TEST(ReadLogFile, KeepsReadingTheFileItOpenedWhenItIsRenamedAndRemoved)
     ASSERT_NE(list, nullptr) << error.toStdString();
     ASSERT_TRUE(QFile::remove(renamed));
     list->Settle(true);
+    EXPECT_LT(list->PackedBytes(), static_cast<std::size_t>(count) * 25);
     ASSERT_EQ(list->Count(), count);
-    for (int i = 0; i < count; i += 997)
-        ASSERT_EQ(list->At(RecordIndex(i)).Body(), QStringLiteral("service pid %1").arg(i)) << i;
-    EXPECT_EQ(list->At(RecordIndex(count - 1)).Body(), QStringLiteral("service pid %1").arg(count - 1));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(list->At(RecordIndex(i)).Body(), bodies[i]) << i;
 }
 
 } // namespace
