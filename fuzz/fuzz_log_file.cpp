@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "uLogFileReader.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "uLogFilter.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uReadADB.h"
 
 #include <QStringDecoder>

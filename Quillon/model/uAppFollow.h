@@ -8,7 +8,7 @@
 
 #include "uDisplayLogLineList.h"
 #include "uLogIndex.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QString>
 #include <QStringList>

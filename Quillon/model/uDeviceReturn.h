@@ -4,7 +4,7 @@
 // logcat joins the lines already held, and the wait for the same serial to come back.
 // No widgets here.
 
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "uChunkedVector.h"
 #include "uLogFilter.h"
 #include "uLogIndex.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QString>
 #include <QStringList>

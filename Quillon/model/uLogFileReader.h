@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uAsciiSearch.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // each hand-over's lines) next to today's ingest of the same lines (parse and append), and
 // the writer thread's throughput to disk. 1 M generated threadtime lines of about 130
 // bytes, in hand-overs of 256 lines; the session file goes to the system's temporary folder.
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uSessionFolder.h"
 #include "uSessionJournal.h"
 

@@ -1,4 +1,4 @@
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uUtf8Scan.h"
 
 #include <gtest/gtest.h>

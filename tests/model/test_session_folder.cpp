@@ -2,7 +2,7 @@
 // the oldest first (never a running session, never a user's own file), the session a
 // crash left, and how such a file is settled and loaded.
 #include "uLogFileReader.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uSessionFolder.h"
 
 #include <QDir>

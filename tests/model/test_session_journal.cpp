@@ -2,7 +2,7 @@
 // reach the disk while the session runs (a SIGKILL loses no line shown a second before),
 // and a disk that stops taking them ends the file cleanly and says why.
 #include "uLogFileReader.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uSessionFolder.h"
 #include "uSessionJournal.h"
 

@@ -3,7 +3,7 @@
 // becomes U+FFFD on every road into a record, short line or long.
 
 #include "uDisplayLogLineList.h"
-#include "uLogLine.h"
+#include "uLogLineList.h"
 #include "uLogRowText.h"
 
 #include <gtest/gtest.h>
