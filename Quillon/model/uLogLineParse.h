@@ -47,7 +47,7 @@ inline std::string_view SpanView(const char *ABase, const TFieldSpans &ASpans, T
 }
 
 inline std::string_view FieldOf(TRecordKind AKind, const char *ABase, std::uint32_t ALength, const TFieldSpans *ASpans,
-                         TLogField AField)
+                                TLogField AField)
 {
     if (AField == TLogField::Line)
         return AKind == TRecordKind::NoMatch ? std::string_view() : std::string_view(ABase, ALength);
@@ -150,7 +150,6 @@ void AppendFormattedFields(std::string &AOut, TFormatType AFormatType, FieldFn &
         return;
     }
 }
-
 
 // UTF-8 of a text, a lone surrogate as U+FFFD: the rule of every road into a record
 // (QString::toUtf8 would make it "?"). Stateless: a lone surrogate at the end of one

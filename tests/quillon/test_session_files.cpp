@@ -8,8 +8,10 @@
 #include "uSessionRecovery.h"
 
 #include <QMessageBox>
+#include <QProcess>
 
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <sys/resource.h>
 
@@ -78,7 +80,99 @@ private:
 class QuillonSessionFiles : public QuillonWindowTest {
 protected:
     QString SessionsFolder() { return TSessionFolder::InDataFolder(Ini().Folder()); }
+
+    // The program to kill: the window on the settings folder and adb stand-in of the test in
+    // AParentDir, logging until killed; prints "rows <n>" on stdout whenever the rows shown
+    // change, after "path <session file>".
+    void ShowASessionUntilKilled(const QString &AParentDir)
+    {
+        const QDir Parent(AParentDir);
+        Settings.reset();
+        Settings = std::make_unique<TIniManagerScope>(Parent.filePath(QStringLiteral("settings")), QSize(1280, 1024));
+        Settings->Manager().SetADBPath(QStringLiteral(FAKEADB_PATH));
+        qputenv("FAKEADB_SCENARIO", Parent.filePath(QStringLiteral("fakeadb.scenario")).toLocal8Bit());
+        qputenv("FAKEADB_RECORD", Parent.filePath(QStringLiteral("fakeadb.record")).toLocal8Bit());
+        TfrmMain &W = OpenWindow();
+        W.Controls().btnLogcat->click();
+        int Shown = 0;
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Clock.elapsed() < 60000) { // killed long before
+            Pump(10);
+            if (Rows() == Shown)
+                continue;
+            if (Shown == 0)
+                std::printf("path %s\n", qPrintable(W.Session().SessionFilePath()));
+            Shown = Rows();
+            std::printf("rows %d\n", Shown);
+            std::fflush(stdout);
+        }
+    }
 };
+
+// Killed in the middle of a session (SIGKILL), the program leaves the whole of every line it
+// showed more than a second before in the session file, a torn last line counts as no line,
+// and the next start finds the session left unfinished. The test runs itself again as the
+// program to kill.
+TEST_F(QuillonSessionFiles, AKilledWindowLeftEveryLineItShowedASecondBefore)
+{
+    if (const QByteArray ParentDir = qgetenv("QUILLON_KILLED_CHILD_OF"); !ParentDir.isEmpty()) {
+        ShowASessionUntilKilled(QString::fromLocal8Bit(ParentDir));
+        return;
+    }
+    constexpr int StreamLines = 40000;
+    WriteLog(StreamLines);
+    WriteScenario(QString::fromLatin1(DefaultScenario)
+                      .replace(QStringLiteral("!stream logcat.txt then=wait"),
+                               QStringLiteral("!stream logcat.txt rate=4000 then=wait")));
+    QProcess Child;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QUILLON_KILLED_CHILD_OF"), Dir.path());
+    Child.setProcessEnvironment(Env);
+    Child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=QuillonSessionFiles.AKilledWindowLeftEveryLineItShowedASecondBefore")});
+    ASSERT_TRUE(Child.waitForStarted());
+
+    // What the child said it showed, and when the test heard it (never before it showed it).
+    QString Path;
+    std::vector<std::pair<qint64, qint64>> Shown; // (ms since the first rows, rows)
+    QElapsedTimer Clock;
+    QElapsedTimer Limit;
+    Limit.start();
+    while (Child.state() == QProcess::Running && (Shown.empty() || Clock.elapsed() < 2500) && Limit.elapsed() < 30000) {
+        if (!Child.canReadLine() && !Child.waitForReadyRead(1000))
+            continue;
+        while (Child.canReadLine()) {
+            const QByteArray Line = Child.readLine().trimmed();
+            if (Line.startsWith("path ")) {
+                Path = QString::fromLocal8Bit(Line.mid(5));
+            } else if (Line.startsWith("rows ")) {
+                if (Shown.empty())
+                    Clock.start();
+                Shown.emplace_back(Clock.elapsed(), Line.mid(5).toLongLong());
+            }
+        }
+    }
+    const qint64 KilledAt = Clock.isValid() ? Clock.elapsed() : 0;
+    Child.kill(); // SIGKILL
+    ASSERT_TRUE(Child.waitForFinished(10000));
+    ASSERT_FALSE(Path.isEmpty()) << Child.readAllStandardError().toStdString();
+    qint64 ShownBefore = 0;
+    for (const auto &[At, Rows] : Shown)
+        if (At < KilledAt - 1000)
+            ShownBefore = Rows;
+    ASSERT_GT(ShownBefore, 0);
+    ASSERT_LT(Shown.back().second, StreamLines) << "the stream ended before the kill";
+
+    const QList<QByteArray> FileLines = ReadAll(Path).split('\n');
+    const qint64 Whole = FileLines.size() - 1; // the piece after the last line end is no line
+    EXPECT_GE(Whole, ShownBefore);
+    for (qint64 I = 0; I < Whole; ++I)
+        ASSERT_EQ(FileLines[I], ThreadtimeLine(int(I)).toUtf8() + "\r") << "line " << I;
+    const std::optional<TSessionFile> Left = TSessionFolder(SessionsFolder()).UnfinishedLast();
+    ASSERT_TRUE(Left.has_value());
+    EXPECT_EQ(Left->Path, Path);
+}
 
 // The file holds what the window shows, as a save of the shown rows would; each normal end
 // (stop, a load, closing the window) gives it its finished name.
