@@ -3,6 +3,7 @@
 #include "uAsciiSearch.h"
 #include "uLogFileReader.h"
 #include "uLogLineParse.h"
+#include "uLogRecordHead.h"
 #include "uUtf8Scan.h"
 
 #include <QFile>
@@ -20,11 +21,6 @@ using namespace logline_detail;
 
 namespace {
 
-// Small enough that unpacking one for a row costs little (a screen of far-apart rows
-// unpacks dozens), large enough for LZ4's 64 KiB window.
-constexpr std::size_t ChunkSize = std::size_t{64} << 10;
-// A head's offset in its chunk is kept in 16 bits.
-static_assert(ChunkSize <= 0x10000);
 constexpr std::size_t DedicatedChunkFrom = ChunkSize / 4;
 // Full chunks queued for packing at most; beyond, the appending thread packs itself
 // (it appends faster than the helpers pack).
@@ -38,7 +34,6 @@ constexpr std::uint64_t MaxSourceRange = std::uint64_t{64} << 10;
 // Raw chunks kept for reuse once packed: fresh memory for every chunk costs page faults
 // that took a third of the appending time.
 constexpr std::size_t MaxSpareChunks = 16;
-constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
 
 std::string &Scratch()
 {
@@ -318,101 +313,6 @@ std::shared_ptr<const TChunk> TLogLineList::ChunkBytes(std::size_t AChunk) const
     return Unpacked(AChunk);
 }
 
-namespace {
-
-std::size_t HeadBytes(TRecordKind AKind, std::uint32_t ALength)
-{
-    if (AKind == TRecordKind::Compact && ALength <= 0xFFFEu)
-        return CompactHeadBytes;
-    if (AKind == TRecordKind::Fallback && ALength <= MaxLenKindLength)
-        return FallbackHeadBytes;
-    return WideHeadBytes;
-}
-
-std::uint32_t LenKindAt(const char *AHead)
-{
-    std::uint32_t v;
-    std::memcpy(&v, AHead, sizeof v);
-    return v;
-}
-
-TRecordKind KindOf(std::uint32_t ALenKind)
-{
-    return static_cast<TRecordKind>(ALenKind >> 30);
-}
-
-// A stored record's head read back.
-struct THead {
-    TRecordKind Kind;     // as stored: Compact, Fallback or Wide
-    std::uint32_t Length; // of the line
-    const char *Data;     // the line's bytes
-    std::uint16_t F[10];  // Compact
-};
-
-THead ReadHead(const char *AHead)
-{
-    const std::uint32_t lenKind = LenKindAt(AHead);
-    THead h{KindOf(lenKind), lenKind & MaxLenKindLength, nullptr, {}};
-    switch (h.Kind) {
-    case TRecordKind::Compact:
-        std::memcpy(h.F, AHead + 4, sizeof h.F);
-        h.Data = AHead + CompactHeadBytes;
-        break;
-    case TRecordKind::Fallback:
-        h.Data = AHead + FallbackHeadBytes;
-        break;
-    default:
-        std::memcpy(&h.Length, AHead + 4, sizeof h.Length);
-        h.Data = AHead + WideHeadBytes;
-        break;
-    }
-    return h;
-}
-
-// A Wide head's real kind and spans.
-TRecordKind WideKind(const char *AHead)
-{
-    return static_cast<TRecordKind>(static_cast<unsigned char>(AHead[8]));
-}
-TFieldSpans WideSpans(const char *AHead)
-{
-    TFieldSpans spans;
-    std::memcpy(spans.Pos.data(), AHead + 12, sizeof spans.Pos);
-    return spans;
-}
-
-void WriteHead(char *ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans &ASpans)
-{
-    if (AHeadBytes == CompactHeadBytes) {
-        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;
-        std::memcpy(ADst, &lenKind, sizeof lenKind);
-        // Straight into the chunk: a copy through a small array on the stack stalled the
-        // append (16-bit stores read back as one wide load).
-        auto put = [&](std::size_t AIndex, std::uint32_t AValue) {
-            const auto v = static_cast<std::uint16_t>(AValue);
-            std::memcpy(ADst + 4 + 2 * AIndex, &v, sizeof v);
-        };
-        for (std::size_t i = 0; i < 9; ++i)
-            put(i, ASpans.Pos[i]);
-        put(9, ASpans.Pos[10] == ASpans.Pos[8] ? NoColon : ASpans.Pos[9]);
-        return;
-    }
-    if (AHeadBytes == FallbackHeadBytes) {
-        const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Fallback) << 30) | ALength;
-        std::memcpy(ADst, &lenKind, sizeof lenKind);
-        return;
-    }
-    const std::uint32_t lenKind = static_cast<std::uint32_t>(TRecordKind::Wide) << 30;
-    const auto kind = static_cast<unsigned char>(AKind == TRecordKind::Compact ? TRecordKind::Wide : AKind);
-    std::memcpy(ADst, &lenKind, sizeof lenKind);
-    std::memcpy(ADst + 4, &ALength, sizeof ALength);
-    std::memset(ADst + 8, 0, 4);
-    ADst[8] = static_cast<char>(kind);
-    std::memcpy(ADst + 12, ASpans.Pos.data(), sizeof ASpans.Pos);
-}
-
-} // namespace
-
 RecordIndex TLogLineList::Store(const TPlaced &APlace, std::uint32_t ALength, TRecordKind AKind,
                                 const TFieldSpans &ASpans, TLogLevel ALevel)
 {
@@ -574,16 +474,6 @@ TLogLine TLogLineList::At(RecordIndex AIndex) const
 }
 
 namespace {
-std::string_view FieldAt(const char *AHead, TLogField AField)
-{
-    const THead h = ReadHead(AHead);
-    if (h.Kind == TRecordKind::Compact)
-        return CompactField(h.Data, h.Length, h.F, AField);
-    if (h.Kind == TRecordKind::Fallback)
-        return FieldOf(h.Kind, h.Data, h.Length, nullptr, AField);
-    const TFieldSpans spans = WideSpans(AHead);
-    return FieldOf(WideKind(AHead), h.Data, h.Length, &spans, AField);
-}
 
 // The chunk a thread's searches unpacked last, apart from the cache of FieldView: a
 // scan over millions of records then neither pushes the cache's chunks (and the views
@@ -625,159 +515,6 @@ const char *TLogLineList::ScannedChunk(std::size_t AChunk) const
     scan.Last = {store, AChunk, scan.Bytes.get()};
     LastScanned = scan.Last;
     return scan.Last.Base;
-}
-
-bool TLogLineList::ChunkMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
-{
-    TSkipMemo &memo = SkipMemo[ANeedle.Serial() % SkipMemoSlots];
-    memo = {FSerial.Value(), AChunk, ANeedle.Serial(), SummaryMayHold(AChunk, ANeedle), nullptr};
-    return memo.MayHold;
-}
-
-bool TLogLineList::SummaryMayHold(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
-{
-    const TChunkSummary *summary = FPacked[AChunk].Summary.get();
-    return summary == nullptr || summary->MayContain(ANeedle.RunBits());
-}
-
-namespace {
-// Where a needle starts in the packed chunk a filter reads last, a bit a byte, per slot of
-// the skip memo: a re-filter then searches each chunk once per term instead of each
-// record's text once per term (a search per record costs its set-up and tail on every
-// hundred bytes).
-using TNeedleStarts = std::array<std::uint64_t, ChunkSize / 64>;
-std::array<TNeedleStarts, SkipMemoSlots> &ThreadNeedleStarts()
-{
-    thread_local const auto starts = std::make_unique<std::array<TNeedleStarts, SkipMemoSlots>>();
-    return *starts;
-}
-
-// Whether a bit from AFirst to ALast (both counted) is set.
-bool AnyBitIn(const std::uint64_t *ABits, std::size_t AFirst, std::size_t ALast)
-{
-    const std::size_t first = AFirst / 64;
-    const std::size_t last = ALast / 64;
-    const std::uint64_t head = ~std::uint64_t{0} << (AFirst % 64);
-    const std::uint64_t tail = ~std::uint64_t{0} >> (63 - ALast % 64);
-    if (first == last)
-        return (ABits[first] & head & tail) != 0;
-    if ((ABits[first] & head) != 0)
-        return true;
-    for (std::size_t w = first + 1; w < last; ++w)
-        if (ABits[w] != 0)
-            return true;
-    return (ABits[last] & tail) != 0;
-}
-} // namespace
-
-const TSkipMemo &TLogLineList::MarkStarts(std::size_t AChunk, const TAsciiNeedle &ANeedle) const
-{
-    const std::size_t slot = ANeedle.Serial() % SkipMemoSlots;
-    TSkipMemo &memo = SkipMemo[slot];
-    if (!ChunkMayHold(AChunk, ANeedle))
-        return memo;
-    TNeedleStarts &starts = ThreadNeedleStarts()[slot];
-    ANeedle.MarkStartsIn({ScanHead(std::uint64_t{AChunk} << 32), FPacked[AChunk].Block.RawSize()}, starts.data());
-    memo.Starts = starts.data();
-    return memo;
-}
-
-bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody) const
-{
-    const std::uint64_t place = Place(AIndex);
-    const std::size_t chunk = place >> 32;
-    const TSkipMemo *memo = &SkipMemo[ANeedle.Serial() % SkipMemoSlots];
-    const bool sameChunk = memo->Chunk == chunk && memo->Store == FSerial.Value();
-    if (sameChunk && memo->Needle != ANeedle.Serial() && memo->Starts != nullptr) {
-        // Another term of this search marked this chunk in the same slot (a filter of more
-        // terms than slots): taking the slot over for every record would mark the chunk
-        // again each time, so this term reads the record's text.
-        return SummaryMayHold(chunk, ANeedle) && RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
-    }
-    if (FChunkBase[chunk] == nullptr && !ANeedle.IsEmpty()) {
-        // A packed chunk never changes: where the needle starts in it is found once.
-        if (!sameChunk || memo->Needle != ANeedle.Serial() || (memo->MayHold && memo->Starts == nullptr))
-            memo = &MarkStarts(chunk, ANeedle);
-        if (!memo->MayHold)
-            return false;
-        const char *head = ScanHead(place);
-        const THead h = ReadHead(head);
-        if (h.Kind == TRecordKind::Compact) {
-            const std::size_t line = (place & OffsetMask) + CompactHeadBytes;
-            const auto startsIn = [&](std::size_t ABegin, std::size_t AEnd) {
-                return AEnd >= ABegin + ANeedle.Size() &&
-                       AnyBitIn(memo->Starts, line + ABegin, line + AEnd - ANeedle.Size());
-            };
-            const bool hasApp = h.F[9] != NoColon;
-            const std::size_t bodyBegin = hasApp ? h.F[9] + 2u : h.F[8];
-            return (AInApp && hasApp && startsIn(h.F[8], h.F[9])) || (AInBody && startsIn(bodyBegin, h.Length));
-        }
-        return RecordTextContains(head, ANeedle, AInApp, AInBody);
-    }
-    // Only texts of three bytes or more are ever ruled out, and those occur nowhere but
-    // in the stored bytes ("?" and " " of lines that did not parse are shorter).
-    if (!MayHold(place, ANeedle))
-        return false;
-    return RecordTextContains(ScanHead(place), ANeedle, AInApp, AInBody);
-}
-
-bool TLogLineList::RecordTextContains(const char *AHead, const TAsciiNeedle &ANeedle, bool AInApp, bool AInBody)
-{
-    const THead h = ReadHead(AHead);
-    if (AInApp && AInBody && h.Kind == TRecordKind::Compact) {
-        // App, ": " and Body stand together at the end of the line: one scan, and
-        // a hit counts only when it lies wholly inside one of the two.
-        const std::uint32_t appBegin = h.F[8];
-        const std::string_view region(h.Data + appBegin, h.Length - appBegin);
-        if (h.F[9] == NoColon)
-            return ANeedle.IsIn(region); // App is empty, Body is the whole region
-        const std::size_t colon = h.F[9] - appBegin;
-        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos;
-             pos = ANeedle.FindIn(region, pos + 1))
-            if (pos + ANeedle.Size() <= colon || pos >= colon + 2)
-                return true;
-        return false;
-    }
-    return (AInApp && ANeedle.IsIn(FieldAt(AHead, TLogField::App))) ||
-           (AInBody && ANeedle.IsIn(FieldAt(AHead, TLogField::Body)));
-}
-
-bool TLogLineList::FallbackTextsContain(const TAsciiNeedle &ANeedle)
-{
-    return ANeedle.IsIn(FallbackTime) || ANeedle.IsIn(FallbackMark);
-}
-
-bool TLogLineList::FieldsContain(RecordIndex AIndex, const TAsciiNeedle &ANeedle, bool AFallbackTextsMatch) const
-{
-    // The fixed texts of lines that did not parse are not stored: no chunk is ruled out
-    // for a text found in them.
-    const std::uint64_t place = Place(AIndex);
-    if (!AFallbackTextsMatch && !MayHold(place, ANeedle))
-        return false;
-    const char *head = ScanHead(place);
-    const THead h = ReadHead(head);
-    if (h.Kind == TRecordKind::Fallback)
-        return AFallbackTextsMatch || ANeedle.IsIn({h.Data, h.Length});
-    if (h.Kind == TRecordKind::Compact) {
-        // The six fields lie in order inside the line: scan it once from Time on
-        // and accept a hit that lies wholly inside one field.
-        TFieldSpans spans;
-        ExpandCompact(h.F, h.Length, spans);
-        const std::string_view region(h.Data + h.F[0], h.Length - h.F[0]);
-        const std::size_t m = ANeedle.Size();
-        for (std::size_t pos = ANeedle.FindIn(region); pos != std::string_view::npos;
-             pos = ANeedle.FindIn(region, pos + 1)) {
-            const std::size_t b = pos + h.F[0];
-            for (std::size_t f = 0; f < 6; ++f)
-                if (b >= spans.Pos[2 * f] && b + m <= spans.Pos[2 * f + 1])
-                    return true;
-        }
-        return false;
-    }
-    for (TLogField f : LogGridFields)
-        if (ANeedle.IsIn(FieldAt(head, f)))
-            return true;
-    return false;
 }
 
 void TLogLineList::AppendFormatted(std::string &AOut, RecordIndex AIndex, TFormatType AFormatType) const

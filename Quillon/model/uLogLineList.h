@@ -19,6 +19,11 @@
 #include <vector>
 
 namespace logline_detail {
+// Small enough that unpacking one for a row costs little (a screen of far-apart rows
+// unpacks dozens), large enough for LZ4's 64 KiB window.
+inline constexpr std::size_t ChunkSize = std::size_t{64} << 10;
+// A head's offset in its chunk is kept in 16 bits.
+static_assert(ChunkSize <= 0x10000);
 // A record in its chunk: a head, then the line's bytes (and the joined Time of a Wide
 // record). Compact head, 24 bytes: kind << 30 | line length, then ten 16-bit positions.
 // Fallback head, 4 bytes: that word alone. Wide head: the word, the length, the kind,
