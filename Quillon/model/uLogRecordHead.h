@@ -76,7 +76,8 @@ inline TFieldSpans WideSpans(const char *AHead)
     return spans;
 }
 
-inline void WriteHead(char *ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind, const TFieldSpans &ASpans)
+inline void WriteHead(char *ADst, std::size_t AHeadBytes, std::uint32_t ALength, TRecordKind AKind,
+                      const TFieldSpans &ASpans)
 {
     if (AHeadBytes == CompactHeadBytes) {
         const std::uint32_t lenKind = (static_cast<std::uint32_t>(TRecordKind::Compact) << 30) | ALength;

@@ -6,6 +6,7 @@
 #include "uSessionFolder.h"
 #include "uSessionJournal.h"
 
+#include "KillWatch.h"
 #include "TestHelpers.h"
 #include "TestWait.h"
 
@@ -254,45 +255,13 @@ TEST_F(SessionJournal, AKilledSessionKeptEveryLineShownASecondBefore)
                 {QStringLiteral("stream"), QStringLiteral(FAKEADB_PATH), Folder});
     ASSERT_TRUE(Child.waitForStarted());
 
-    // What the child said it showed, and when the test heard it (never before it showed it).
-    QString Path;
-    std::vector<std::pair<qint64, qint64>> Shown; // (ms since the first line, lines)
-    QElapsedTimer Clock;
-    while (Child.state() == QProcess::Running && (Shown.empty() || Clock.elapsed() < 2500)) {
-        if (!Child.canReadLine() && !Child.waitForReadyRead(1000))
-            continue;
-        while (Child.canReadLine()) {
-            const QByteArray Line = Child.readLine().trimmed();
-            if (Line.startsWith("path "))
-                Path = QString::fromLocal8Bit(Line.mid(5));
-            else {
-                if (Shown.empty())
-                    Clock.start();
-                Shown.emplace_back(Clock.elapsed(), Line.toLongLong());
-            }
-        }
-    }
-    const qint64 KilledAt = Clock.elapsed();
-    Child.kill(); // SIGKILL
-    ASSERT_TRUE(Child.waitForFinished(10000));
-    ASSERT_FALSE(Path.isEmpty()) << Child.readAllStandardError().toStdString();
-    qint64 ShownBefore = 0;
-    for (const auto &[At, Lines] : Shown)
-        if (At < KilledAt - 1000)
-            ShownBefore = Lines;
-    ASSERT_GT(ShownBefore, 0);
-    ASSERT_LT(Shown.back().second, StreamLines) << "the stream ended before the kill";
-
-    // The whole lines of the file are the stream's first lines, at least those shown.
-    const QList<QByteArray> FileLines = ReadAll(Path).split('\n');
-    const qint64 Whole = FileLines.size() - 1; // the piece after the last line end is no line
-    EXPECT_GE(Whole, ShownBefore);
-    for (qint64 I = 0; I < Whole; ++I)
-        ASSERT_EQ(FileLines[I], StreamLine(int(I)).toUtf8() + "\r") << "line " << I;
-
+    const TShownUntilKilled Seen = WatchThenKill(Child, 2500);
+    ASSERT_NO_FATAL_FAILURE(ExpectShownLinesInTheFile(Seen, StreamLines, [](int I) {
+        return StreamLine(I).toUtf8() + "\r";
+    })) << Child.readAllStandardError().toStdString();
     const std::optional<TSessionFile> Left = TSessionFolder(Folder).UnfinishedLast();
     ASSERT_TRUE(Left.has_value());
-    EXPECT_EQ(QFileInfo(Left->Path).fileName(), QFileInfo(Path).fileName());
+    EXPECT_EQ(QFileInfo(Left->Path).fileName(), QFileInfo(Seen.Path).fileName());
 }
 
 } // namespace

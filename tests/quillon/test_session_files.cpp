@@ -3,6 +3,8 @@
 // file while the session goes on.
 #include "quillon_fixture.h"
 
+#include "KillWatch.h"
+
 #include "uLogCommands.h"
 #include "uSessionFolder.h"
 #include "uSessionRecovery.h"
@@ -82,8 +84,8 @@ protected:
     QString SessionsFolder() { return TSessionFolder::InDataFolder(Ini().Folder()); }
 
     // The program to kill: the window on the settings folder and adb stand-in of the test in
-    // AParentDir, logging until killed; prints "rows <n>" on stdout whenever the rows shown
-    // change, after "path <session file>".
+    // AParentDir, logging until killed; prints "path <session file>", then the rows shown
+    // whenever they change (see KillWatch.h).
     void ShowASessionUntilKilled(const QString &AParentDir)
     {
         const QDir Parent(AParentDir);
@@ -104,7 +106,7 @@ protected:
             if (Shown == 0)
                 std::printf("path %s\n", qPrintable(W.Session().SessionFilePath()));
             Shown = Rows();
-            std::printf("rows %d\n", Shown);
+            std::printf("%d\n", Shown);
             std::fflush(stdout);
         }
     }
@@ -133,45 +135,13 @@ TEST_F(QuillonSessionFiles, AKilledWindowLeftEveryLineItShowedASecondBefore)
                 {QStringLiteral("--gtest_filter=QuillonSessionFiles.AKilledWindowLeftEveryLineItShowedASecondBefore")});
     ASSERT_TRUE(Child.waitForStarted());
 
-    // What the child said it showed, and when the test heard it (never before it showed it).
-    QString Path;
-    std::vector<std::pair<qint64, qint64>> Shown; // (ms since the first rows, rows)
-    QElapsedTimer Clock;
-    QElapsedTimer Limit;
-    Limit.start();
-    while (Child.state() == QProcess::Running && (Shown.empty() || Clock.elapsed() < 2500) && Limit.elapsed() < 30000) {
-        if (!Child.canReadLine() && !Child.waitForReadyRead(1000))
-            continue;
-        while (Child.canReadLine()) {
-            const QByteArray Line = Child.readLine().trimmed();
-            if (Line.startsWith("path ")) {
-                Path = QString::fromLocal8Bit(Line.mid(5));
-            } else if (Line.startsWith("rows ")) {
-                if (Shown.empty())
-                    Clock.start();
-                Shown.emplace_back(Clock.elapsed(), Line.mid(5).toLongLong());
-            }
-        }
-    }
-    const qint64 KilledAt = Clock.isValid() ? Clock.elapsed() : 0;
-    Child.kill(); // SIGKILL
-    ASSERT_TRUE(Child.waitForFinished(10000));
-    ASSERT_FALSE(Path.isEmpty()) << Child.readAllStandardError().toStdString();
-    qint64 ShownBefore = 0;
-    for (const auto &[At, Rows] : Shown)
-        if (At < KilledAt - 1000)
-            ShownBefore = Rows;
-    ASSERT_GT(ShownBefore, 0);
-    ASSERT_LT(Shown.back().second, StreamLines) << "the stream ended before the kill";
-
-    const QList<QByteArray> FileLines = ReadAll(Path).split('\n');
-    const qint64 Whole = FileLines.size() - 1; // the piece after the last line end is no line
-    EXPECT_GE(Whole, ShownBefore);
-    for (qint64 I = 0; I < Whole; ++I)
-        ASSERT_EQ(FileLines[I], ThreadtimeLine(int(I)).toUtf8() + "\r") << "line " << I;
+    const TShownUntilKilled Seen = WatchThenKill(Child, 2500);
+    ASSERT_NO_FATAL_FAILURE(ExpectShownLinesInTheFile(Seen, StreamLines, [](int I) {
+        return ThreadtimeLine(I).toUtf8() + "\r";
+    })) << Child.readAllStandardError().toStdString();
     const std::optional<TSessionFile> Left = TSessionFolder(SessionsFolder()).UnfinishedLast();
     ASSERT_TRUE(Left.has_value());
-    EXPECT_EQ(Left->Path, Path);
+    EXPECT_EQ(Left->Path, Seen.Path);
 }
 
 // The file holds what the window shows, as a save of the shown rows would; each normal end
