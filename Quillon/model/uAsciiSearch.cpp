@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -200,14 +201,15 @@ void TAsciiNeedle::MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) c
         std::fill_n(AStarts, words, std::uint64_t{0});
         return;
     }
-    const auto ends = [&](char c) {
+    // A byte as compared: ORed with 0x20 when it is a letter and case does not matter.
+    const auto compared = [&](char c) {
         const bool fold = !FMatchCase && IsAsciiLetter(c);
         return std::pair<char, char>(fold ? static_cast<char>(c | 0x20) : c, fold ? 0x20 : 0);
     };
-    const auto [first, firstMask] = ends(FNeedle.front());
-    const auto [last, lastMask] = ends(FNeedle.back());
+    const auto [first, firstMask] = compared(FNeedle.front());
+    const auto [last, lastMask] = compared(FNeedle.back());
     const std::size_t secondOffset = m >= 3 ? 1 : 0;
-    const auto [second, secondMask] = ends(FNeedle[secondOffset]);
+    const auto [second, secondMask] = compared(FNeedle[secondOffset]);
     const std::size_t lastStart = n - m;
     MarkCandidates(AHay.data(), lastStart, {first, firstMask, last, lastMask, m - 1, second, secondMask, secondOffset},
                    AStarts, words);
@@ -218,11 +220,8 @@ void TAsciiNeedle::MarkStartsIn(std::string_view AHay, std::uint64_t *AStarts) c
     // A needle of up to 16 bytes is compared in one step where 16 bytes can be read.
     alignas(16) char want[16] = {};
     alignas(16) char fold[16] = {};
-    for (std::size_t k = 0; k < std::min<std::size_t>(m, 16); ++k) {
-        const bool letter = !FMatchCase && IsAsciiLetter(FNeedle[k]);
-        want[k] = letter ? static_cast<char>(FNeedle[k] | 0x20) : FNeedle[k];
-        fold[k] = letter ? 0x20 : 0;
-    }
+    for (std::size_t k = 0; k < std::min<std::size_t>(m, 16); ++k)
+        std::tie(want[k], fold[k]) = compared(FNeedle[k]);
     const __m128i wantV = _mm_load_si128(reinterpret_cast<const __m128i *>(want));
     const __m128i foldV = _mm_load_si128(reinterpret_cast<const __m128i *>(fold));
     const unsigned needleBits = m >= 16 ? 0xFFFFu : (1u << m) - 1;

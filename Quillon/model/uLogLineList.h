@@ -24,14 +24,8 @@ namespace logline_detail {
 inline constexpr std::size_t ChunkSize = std::size_t{64} << 10;
 // A head's offset in its chunk is kept in 16 bits.
 static_assert(ChunkSize <= 0x10000);
-// A record in its chunk: a head, then the line's bytes (and the joined Time of a Wide
-// record). Compact head, 24 bytes: kind << 30 | line length, then ten 16-bit positions.
-// Fallback head, 4 bytes: that word alone. Wide head: the word, the length, the kind,
-// 32-bit spans. The heads are packed with the text, so the list itself keeps only
-// 8 bytes per record: where its head is.
-inline constexpr std::size_t CompactHeadBytes = 24;
-inline constexpr std::size_t FallbackHeadBytes = 4;
-inline constexpr std::size_t WideHeadBytes = 12 + sizeof(TFieldSpans);
+// A record in its chunk: a head (uLogRecordHead.h), then the line's bytes. The heads are
+// packed with the text, so the list itself keeps only 8 bytes per record: where its head is.
 // Names one list's contents in the per-thread caches of unpacked chunks: a new value
 // whenever the chunk numbers may mean other bytes (a clear, the list moved away).
 class TStoreSerial {

@@ -86,6 +86,8 @@ bool TLogLineList::TextContains(RecordIndex AIndex, const TAsciiNeedle &ANeedle,
         const char *head = ScanHead(place);
         const THead h = ReadHead(head);
         if (h.Kind == TRecordKind::Compact) {
+            // App's and Body's ranges as CompactField gives them, as offsets in the chunk
+            // (through CompactField's views the filter took 4 % longer).
             const std::size_t line = (place & OffsetMask) + CompactHeadBytes;
             const auto startsIn = [&](std::size_t ABegin, std::size_t AEnd) {
                 return AEnd >= ABegin + ANeedle.Size() &&

@@ -3,7 +3,7 @@
 // A record's head in its chunk, written when the record is stored and read back for its
 // fields (TLogLineList); inline, since searches read one per record and term.
 
-#include "uLogLineList.h"
+#include "uLogLine.h"
 #include "uLogLineParse.h"
 
 #include <cstddef>
@@ -13,6 +13,13 @@
 
 namespace logline_detail {
 
+// A record in its chunk: a head, then the line's bytes (and the joined Time of a Wide
+// record). Compact head, 24 bytes: kind << 30 | line length, then ten 16-bit positions.
+// Fallback head, 4 bytes: that word alone. Wide head: the word, the length, the kind,
+// 32-bit spans.
+inline constexpr std::size_t CompactHeadBytes = 24;
+inline constexpr std::size_t FallbackHeadBytes = 4;
+inline constexpr std::size_t WideHeadBytes = 12 + sizeof(TFieldSpans);
 inline constexpr std::uint32_t MaxLenKindLength = (1u << 30) - 1;
 
 inline std::size_t HeadBytes(TRecordKind AKind, std::uint32_t ALength)

@@ -21,7 +21,10 @@ public:
     // Its size now; 0 when the system cannot tell.
     [[nodiscard]] std::uint64_t Size() const;
     // Reads exactly ASize bytes at AOffset; false on an error or when the file is shorter.
-    [[nodiscard]] bool ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const;
+    [[nodiscard]] bool ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const
+    {
+        return ReadUpTo(AOffset, ADst, ASize) == static_cast<std::int64_t>(ASize);
+    }
     // Reads up to ASize bytes at AOffset: fewer only where the file ends; -1 on an error,
     // with the system's reason in AReason when given.
     [[nodiscard]] std::int64_t ReadUpTo(std::uint64_t AOffset, char *ADst, std::size_t ASize,

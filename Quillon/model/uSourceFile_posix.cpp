@@ -31,11 +31,6 @@ std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName, Q
     return std::shared_ptr<const TSourceFile>(new TSourceFile(std::make_unique<TImpl>(fd)));
 }
 
-bool TSourceFile::ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const
-{
-    return ReadUpTo(AOffset, ADst, ASize) == static_cast<std::int64_t>(ASize);
-}
-
 std::int64_t TSourceFile::ReadUpTo(std::uint64_t AOffset, char *ADst, std::size_t ASize, QString *AReason) const
 {
     std::int64_t total = 0;

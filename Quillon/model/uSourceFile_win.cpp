@@ -25,11 +25,6 @@ std::shared_ptr<const TSourceFile> TSourceFile::Open(const QString &AFileName, Q
     return std::shared_ptr<const TSourceFile>(new TSourceFile(std::move(impl)));
 }
 
-bool TSourceFile::ReadAt(std::uint64_t AOffset, char *ADst, std::size_t ASize) const
-{
-    return FImpl->File.ReadAt(AOffset, ADst, ASize);
-}
-
 std::int64_t TSourceFile::ReadUpTo(std::uint64_t AOffset, char *ADst, std::size_t ASize, QString *AReason) const
 {
     unsigned long error = 0;

@@ -24,11 +24,11 @@ struct TShownUntilKilled {
     // The count it had shown AMs before the kill; 0 when none.
     [[nodiscard]] qint64 ShownBefore(qint64 AMs) const
     {
-        qint64 Count = 0;
-        for (const auto &[At, Shown] : Shown)
+        qint64 Last = 0;
+        for (const auto &[At, Count] : Shown)
             if (At < KilledAt - AMs)
-                Count = Shown;
-        return Count;
+                Last = Count;
+        return Last;
     }
 };
 
